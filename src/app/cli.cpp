@@ -1,0 +1,161 @@
+#include "app/cli.h"
+
+#include "platform/ansi_text.h"
+#include "replay/car_name.h"
+#include "replay/lap_analysis.h"
+#include "replay/loading.h"
+
+#include <cstdio>
+#include <memory>
+#include <ostream>
+
+namespace tarvex {
+
+namespace {
+
+constexpr const char* usage =
+    "Usage: tarvex-cli laps [--json] FILE...\n"
+    "\n"
+    "Loads F1-2000 replays (.vcr) in the given order, as the Tarvex window does: files of the\n"
+    "same circuit are appended, a file of another circuit replaces what was loaded. Then prints\n"
+    "every car with its fastest lap and all lap times.\n"
+    "\n"
+    "  --json   print the race data as JSON instead of text\n"
+    "  --help   show this text\n"
+    "\n"
+    "Exit status: 0 all files loaded, 1 a file was refused (its message goes to stderr and the\n"
+    "other files still load), 2 a usage error.\n";
+
+class CliHooks : public LoadingHooks {
+public:
+    explicit CliHooks(std::ostream& err) : err_(err) {}
+    void show_message(const Message& message) override {
+        std::string text = message.text;
+        for (std::size_t p; (p = text.find("\r\n")) != std::string::npos;) text.replace(p, 2, "\n");
+        err_ << ansi_to_utf8(text) << "\n";
+    }
+
+private:
+    std::ostream& err_;
+};
+
+std::string json_string(std::string_view ansi) {
+    std::string out = "\"";
+    for (char ch : ansi_to_utf8(ansi)) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (ch == '"' || ch == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (b < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", b);
+            out += buf;
+        } else {
+            out += ch;
+        }
+    }
+    return out + "\"";
+}
+
+std::string json_number(double value) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.17g", value);
+    return buf;
+}
+
+void print_text(const RaceData& race, std::ostream& out) {
+    out << "Circuit: " << (race.current_track.empty() ? "(none)" : race.current_track) << "\n";
+    for (int c = 1; c <= race.num_cars; ++c) {
+        const CarNameParts name = split_car_name(race.car_name[c]);
+        out << "\nCar " << c << ": " << ansi_to_utf8(name.driver);
+        if (name.split) out << "  #" << name.number << "  " << ansi_to_utf8(name.team);
+        out << "\n  validation: " << ansi_to_utf8(race.car_validation[c]) << "\n";
+        out << "  samples: " << race.num_samples[c] << "\n";
+        if (race.num_laps[c] == 0) {
+            out << "  no laps completed\n";
+            continue;
+        }
+        out << "  fastest lap: ";
+        if (race.best_lap[c] > 0)
+            out << tform(race.best_lap_time[c]) << " (lap " << race.best_lap[c] << ")\n";
+        else
+            out << "none (every lap is a pit lap)\n";
+        for (int l = 1; l <= race.num_laps[c]; ++l) {
+            out << "  lap " << (l < 10 ? " " : "") << l << "  " << tform(race.lap_time[c][l]);
+            if (race.lap_flag[c][l] != 0) out << "  pit";
+            if (l == race.best_lap[c]) out << "  fastest";
+            out << "\n";
+        }
+    }
+}
+
+void print_json(const RaceData& race, std::ostream& out) {
+    out << "{\"track\": " << json_string(race.current_track) << ", \"cars\": [";
+    for (int c = 1; c <= race.num_cars; ++c) {
+        const CarNameParts name = split_car_name(race.car_name[c]);
+        out << (c > 1 ? ", " : "") << "{\"slot\": " << c << ", \"name\": " << json_string(race.car_name[c])
+            << ", \"driver\": " << json_string(name.driver) << ", \"number\": " << json_string(name.number)
+            << ", \"team\": " << json_string(name.team)
+            << ", \"vehicle_file\": " << json_string(race.car_vehicle_file[c])
+            << ", \"validation\": " << json_string(race.car_validation[c])
+            << ", \"samples\": " << race.num_samples[c] << ", \"laps\": [";
+        for (int l = 1; l <= race.num_laps[c]; ++l) {
+            out << (l > 1 ? ", " : "") << "{\"lap\": " << l << ", \"time\": " << json_number(race.lap_time[c][l])
+                << ", \"end_time\": " << json_number(race.lap_end_time[c][l])
+                << ", \"pit\": " << (race.lap_flag[c][l] != 0 ? "true" : "false") << "}";
+        }
+        out << "], \"best_lap\": " << race.best_lap[c]
+            << ", \"best_lap_time\": " << json_number(race.best_lap_time[c]) << "}";
+    }
+    out << "]}\n";
+}
+
+int run_laps(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    bool json = false;
+    std::vector<std::string> files;
+    for (const auto& arg : args) {
+        if (arg == "--json") {
+            json = true;
+        } else if (arg == "--help" || arg == "-h") {
+            out << usage;
+            return 0;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            err << "tarvex-cli laps: unknown option " << arg << "\n" << usage;
+            return 2;
+        } else {
+            files.push_back(arg);
+        }
+    }
+    if (files.empty()) {
+        err << "tarvex-cli laps: no file given\n" << usage;
+        return 2;
+    }
+    auto state = std::make_unique<ProgramState>();
+    CliHooks hooks(err);
+    int status = 0;
+    for (const auto& file : files)
+        if (!read_replay_and_all(*state, file, hooks)) status = 1;
+    if (json)
+        print_json(state->race, out);
+    else
+        print_text(state->race, out);
+    return status;
+}
+
+} // namespace
+
+int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) {
+        err << usage;
+        return 2;
+    }
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        out << usage;
+        return 0;
+    }
+    if (args[0] == "laps") return run_laps({args.begin() + 1, args.end()}, out, err);
+    err << "tarvex-cli: unknown command " << args[0] << "\n" << usage;
+    return 2;
+}
+
+} // namespace tarvex
