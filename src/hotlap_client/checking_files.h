@@ -1,0 +1,84 @@
+#pragma once
+// checking_files: the player setup validation. For each car of a replay the client hands to the
+// loading path it builds one verdict line: whether the car's vehicle file and two track files
+// still match the shipped templates, which driving aids were on, whether the race was wet, and
+// which watched game files changed while the replay was written. Nothing is refused: the text is
+// the verdict, and a missing or unreadable file is named in it.
+
+#include "hotlap_client/timestamping.h"
+#include "platform/game_paths.h"
+#include "replay/program_state.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarvex {
+
+// What read_value gives when its section appears twice in the file, or its key twice in the
+// section (41 times in "[ENGINE]"). The template encoder refuses any template holding either.
+inline constexpr std::string_view section_repeated_marker = "<<section repeated>>";
+inline constexpr std::string_view key_repeated_marker = "<<key repeated>>";
+
+// Read value: the value (untrimmed, in its own case) of the occurrence-th appearance of key in
+// section of a key=value text. Section "" is the whole file from its second line on.
+std::string read_value(std::string_view text, std::string_view section, std::string_view key, int occurrence);
+
+// Where a template is read from and decoded to.
+struct TemplateFiles {
+    std::filesystem::path encoded; // <templates folder>\<name>.enc
+    std::filesystem::path plain;   // <writable folder>\<name>
+    std::string name;              // the game file's name in lower case
+};
+
+// The template of a game file name; the encoded file is found without regard to letter case.
+TemplateFiles template_files(const std::filesystem::path& templates_dir, const std::filesystem::path& work_dir,
+                             std::string_view game_file_name);
+
+// Compare with template: "VEH: ok", "VEH: " followed by "FAILED:[SECTION]  " for every section
+// holding a differing value, or "VEH: FAILED [Template corrupted]" when the template is not intact.
+// A game file or template that is missing or unreadable gives its own "VEH: FAILED [...]".
+std::string compare_with_template(const std::optional<std::filesystem::path>& game_file, const TemplateFiles& files);
+
+// Compare sums with template: "" when the game file's content sum equals the intact template's,
+// else "FAILED (" name ")". The decoded template stays in the writable folder.
+std::string compare_sums_with_template(const std::optional<std::filesystem::path>& game_file,
+                                       const TemplateFiles& files);
+
+// The car validation the replay reader asks for while hotlap_client_active is set.
+class CarValidator {
+public:
+    virtual ~CarValidator() = default;
+    virtual std::string validate_car(const ProgramState& state, int slot) = 0;
+};
+
+struct ValidationSetup {
+    std::filesystem::path templates_dir; // the shipped "templates" folder
+    std::filesystem::path work_dir;      // writable: the templates are decoded here
+    GamePathResolver resolver;
+    Timestamping* fingerprint = nullptr; // compared for the report; nothing reported when null
+    std::function<void(const std::string&)> log; // the client's log (List1)
+};
+
+class PlayerSetupValidation : public CarValidator {
+public:
+    explicit PlayerSetupValidation(ValidationSetup setup) : setup_(std::move(setup)) {}
+
+    // Validate car(c) for the car's name and vehicle file, with the game folder of the flags.
+    std::string validate_car(const ProgramState& state, int slot) override;
+
+    // The same for a car name ("driver - #7 team") and its vehicle file from the replay.
+    std::string validate(std::string_view f1_2000_dir, std::string_view car_name, std::string_view car_vehicle_file);
+
+private:
+    std::string vehicle_verdict(std::string_view f1_2000_dir, std::string_view vehicle_file);
+
+    ValidationSetup setup_;
+};
+
+// " (vX.Y)": the program's major and minor version.
+std::string version_suffix();
+
+} // namespace tarvex
