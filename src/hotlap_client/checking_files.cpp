@@ -90,8 +90,10 @@ std::string read_value(std::string_view text, std::string_view section, std::str
     return result;
 }
 
-TemplateFiles template_files(const fs::path& templates_dir, const fs::path& work_dir, std::string_view game_file_name) {
+TemplateFiles template_files(const fs::path& templates_dir, const fs::path& work_dir, std::string_view game_file_name,
+                             std::span<const std::int64_t> accepted_sums) {
     TemplateFiles files;
+    files.accepted_sums = accepted_sums;
     files.name = to_lower_ansi(game_file_name);
     const std::string encoded_name = files.name + ".enc";
     files.encoded = find_entry_ignoring_case(templates_dir, encoded_name).value_or(templates_dir / encoded_name);
@@ -106,7 +108,7 @@ std::string compare_with_template(const std::optional<fs::path>& game_file, cons
     std::error_code ec;
     if (!fs::is_regular_file(files.encoded, ec)) return "VEH: FAILED [Template missing]";
 
-    const TemplateDecoding decoding = decode_template(files.encoded, files.plain, files.name);
+    const TemplateDecoding decoding = decode_template(files.encoded, files.plain, files.name, files.accepted_sums);
     const FileBytes plain = read_whole_file(files.plain);
     fs::remove(files.plain, ec);
     if (decoding.failure || !plain.ok()) return "VEH: FAILED [Template not decoded]";
@@ -144,7 +146,7 @@ std::string compare_sums_with_template(const std::optional<fs::path>& game_file,
     const std::optional<std::uint64_t> s1 = game_file ? content_sum(*game_file) : std::nullopt;
     std::error_code ec;
     if (!s1 || !fs::is_regular_file(files.encoded, ec)) return failed;
-    const TemplateDecoding decoding = decode_template(files.encoded, files.plain, files.name);
+    const TemplateDecoding decoding = decode_template(files.encoded, files.plain, files.name, files.accepted_sums);
     const std::optional<std::uint64_t> s2 = decoding.failure ? std::nullopt : content_sum(files.plain);
     if (!decoding.intact || !s2 || *s1 != *s2) return failed;
     return "";
@@ -164,7 +166,7 @@ std::string PlayerSetupValidation::vehicle_verdict(std::string_view f1_2000_dir,
     // The car's vehicle file is named by the replay: it must lie inside the game folder.
     const auto file = setup_.resolver.resolve_inside(f1_2000_dir, vehicle_file);
     if (!file) return "VEH: FAILED [Vehicle file not found]";
-    return compare_with_template(file, template_files(setup_.templates_dir, setup_.work_dir, file_name_of(vehicle_file)));
+    return compare_with_template(file, template_files(setup_.templates_dir, setup_.work_dir, file_name_of(vehicle_file), setup_.accepted_sums));
 }
 
 std::string PlayerSetupValidation::validate(std::string_view f1_2000_dir, std::string_view car_name,
@@ -199,7 +201,8 @@ std::string PlayerSetupValidation::validate(std::string_view f1_2000_dir, std::s
 
     const auto track_check = [&](const std::string& relative) {
         return compare_sums_with_template(setup_.resolver.resolve_inside(f1_2000_dir, relative),
-                                          template_files(setup_.templates_dir, setup_.work_dir, file_name_of(relative)));
+                                          template_files(setup_.templates_dir, setup_.work_dir, file_name_of(relative),
+                                                        setup_.accepted_sums));
     };
     const std::string t = track_check(dry_track_file()) + " " + track_check(wet_track_file());
     const std::string track = t == " " ? "TRACK: ok" : "TRACK: " + t;

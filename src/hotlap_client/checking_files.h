@@ -5,6 +5,7 @@
 // which watched game files changed while the replay was written. Nothing is refused: the text is
 // the verdict, and a missing or unreadable file is named in it.
 
+#include "hotlap_client/encoding.h"
 #include "hotlap_client/timestamping.h"
 #include "platform/game_paths.h"
 #include "replay/program_state.h"
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -31,11 +33,13 @@ struct TemplateFiles {
     std::filesystem::path encoded; // <templates folder>\<name>.enc
     std::filesystem::path plain;   // <writable folder>\<name>
     std::string name;              // the game file's name in lower case
+    std::span<const std::int64_t> accepted_sums = accepted_template_sums;
 };
 
 // The template of a game file name; the encoded file is found without regard to letter case.
 TemplateFiles template_files(const std::filesystem::path& templates_dir, const std::filesystem::path& work_dir,
-                             std::string_view game_file_name);
+                             std::string_view game_file_name,
+                             std::span<const std::int64_t> accepted_sums = accepted_template_sums);
 
 // Compare with template: "VEH: ok", "VEH: " followed by "FAILED:[SECTION]  " for every section
 // holding a differing value, or "VEH: FAILED [Template corrupted]" when the template is not intact.
@@ -60,6 +64,8 @@ struct ValidationSetup {
     GamePathResolver resolver;
     Timestamping* fingerprint = nullptr; // compared for the report; nothing reported when null
     std::function<void(const std::string&)> log; // the client's log (List1)
+    // Whole-file sums of intact templates: the shipped ones unless a test brings its own.
+    std::span<const std::int64_t> accepted_sums = accepted_template_sums;
 };
 
 class PlayerSetupValidation : public CarValidator {

@@ -76,9 +76,8 @@ std::optional<std::int64_t> whole_file_sum(const std::filesystem::path& path) {
     return whole_file_sum_of(file.bytes);
 }
 
-bool is_accepted_template_sum(std::int64_t sum) {
-    return std::find(accepted_template_sums.begin(), accepted_template_sums.end(), sum) !=
-           accepted_template_sums.end();
+bool is_accepted_template_sum(std::int64_t sum, std::span<const std::int64_t> accepted) {
+    return std::find(accepted.begin(), accepted.end(), sum) != accepted.end();
 }
 
 DecodedTemplate decode_template_text(std::string_view encoded, std::string_view expected_name) {
@@ -106,7 +105,7 @@ DecodedTemplate decode_template_text(std::string_view encoded, std::string_view 
 }
 
 TemplateDecoding decode_template(const std::filesystem::path& encoded_path, const std::filesystem::path& plain_path,
-                                 std::string_view expected_name) {
+                                 std::string_view expected_name, std::span<const std::int64_t> accepted) {
     TemplateDecoding result;
     const FileBytes file = read_whole_file(encoded_path);
     if (!file.ok()) {
@@ -116,7 +115,7 @@ TemplateDecoding decode_template(const std::filesystem::path& encoded_path, cons
     const DecodedTemplate decoded = decode_template_text(
         std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()), expected_name);
     if (auto error = write_file_atomically(plain_path, decoded.plain)) result.failure = *error;
-    result.intact = decoded.name_matches && decoded.checksum_matches && is_accepted_template_sum(whole_file_sum_of(file.bytes));
+    result.intact = decoded.name_matches && decoded.checksum_matches && is_accepted_template_sum(whole_file_sum_of(file.bytes), accepted);
     return result;
 }
 

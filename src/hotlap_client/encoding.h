@@ -48,7 +48,8 @@ std::int64_t whole_file_sum_of(std::span<const std::uint8_t> bytes);
 // Whole-file sum of a file, read whole; nothing when it cannot be read.
 std::optional<std::int64_t> whole_file_sum(const std::filesystem::path& path);
 
-bool is_accepted_template_sum(std::int64_t sum);
+bool is_accepted_template_sum(std::int64_t sum,
+                              std::span<const std::int64_t> accepted = accepted_template_sums);
 
 // An encoded template decoded in memory.
 struct DecodedTemplate {
@@ -68,8 +69,10 @@ struct TemplateDecoding {
 
 // Decode template: decodes the encoded file into the plain file (written whole through a temporary
 // name) and tells whether the template is intact: its name line names expected_name, its
-// "CHECKSUM:" value is the content sum of its text lines and its whole-file sum is accepted.
+// "CHECKSUM:" value is the content sum of its text lines and its whole-file sum is accepted (by
+// default: one of the shipped templates' sums).
 TemplateDecoding decode_template(const std::filesystem::path& encoded_path, const std::filesystem::path& plain_path,
-                                 std::string_view expected_name);
+                                 std::string_view expected_name,
+                                 std::span<const std::int64_t> accepted = accepted_template_sums);
 
 } // namespace tarvex
