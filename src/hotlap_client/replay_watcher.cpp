@@ -4,9 +4,7 @@
 #include "platform/file_io.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <system_error>
 #include <vector>
 
@@ -31,26 +29,6 @@ std::optional<std::string> copy_whole_file(const fs::path& from, const fs::path&
 }
 
 } // namespace
-
-fs::path writable_folder(const fs::path& program_dir, const fs::path& user_data_dir) {
-    std::error_code ec;
-    const fs::path probe = program_dir / ".tarvex-write-test";
-    bool writable = false;
-    {
-        std::ofstream out(probe, std::ios::binary);
-        writable = static_cast<bool>(out << 'x');
-    }
-    fs::remove(probe, ec);
-    if (writable) return program_dir;
-    fs::create_directories(user_data_dir, ec);
-    return user_data_dir;
-}
-
-fs::path default_user_data_folder() {
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) return fs::path(data) / "Tarvex";
-    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local" / "share" / "Tarvex";
-    return fs::temp_directory_path() / "Tarvex";
-}
 
 std::optional<std::string> kept_copy_name(std::string_view file_name) {
     auto at = file_name.find(".VCR");

@@ -62,21 +62,15 @@ struct WatcherSetup {
     ProgramFlags* flags = nullptr;   // f1_2000_dir, hotlap_mode, hotlap_client_active (required)
     IniSettings* settings = nullptr; // holds the executable's digest (required)
     std::filesystem::path templates_dir;
-    std::filesystem::path work_dir;  // writable: the working copy "temp.VCR" and decoded templates
+    // Writable (beside the program when that folder is writable, else the user's data folder):
+    // the working copy "temp.VCR" and the decoded templates.
+    std::filesystem::path work_dir;
     GamePathResolver resolver;
     Timestamping* fingerprint = &program_fingerprint();
     ReplayLoader load_replay;
     // Whole-file sums of intact templates: the shipped ones unless a test brings its own.
     std::span<const std::int64_t> accepted_sums = accepted_template_sums;
 };
-
-// The folder for the working copy and the decoded templates: the program's own folder when it can
-// be written to, else the user's data folder (created when needed).
-std::filesystem::path writable_folder(const std::filesystem::path& program_dir,
-                                      const std::filesystem::path& user_data_dir);
-
-// $XDG_DATA_HOME/Tarvex, else ~/.local/share/Tarvex.
-std::filesystem::path default_user_data_folder();
 
 // The kept copy's name: the name before its first ".VCR" (else its first ".vcr") and "_TX.VCR";
 // nothing when the name holds neither.

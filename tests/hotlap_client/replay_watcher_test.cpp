@@ -430,16 +430,5 @@ TEST_F(Watcher, LoadedCarsCarryTheirVerdicts) {
     EXPECT_THAT(window.log, ::testing::Contains("...Complete"));
 }
 
-TEST(WritableFolder, TheProgramFolderWhenWritableElseTheUserDataFolder) {
-    const fs::path root = fs::path(testing::TempDir()) / "writable_folder";
-    fs::remove_all(root);
-    fs::create_directories(root / "program");
-    EXPECT_EQ(writable_folder(root / "program", root / "data"), root / "program");
-    EXPECT_TRUE(fs::is_empty(root / "program"));
-    EXPECT_EQ(writable_folder(root / "missing", root / "data"), root / "data");
-    EXPECT_TRUE(fs::is_directory(root / "data"));
-    fs::remove_all(root);
-}
-
 } // namespace
 } // namespace tarvex
