@@ -70,8 +70,9 @@ void ReplayWatcher::window_load() {
 }
 
 void ReplayWatcher::start_game() {
-    // A click while a replay is handled would restart watching in the middle of it.
-    if (handling_ || closed_) return;
+    // A click while a replay is handled would restart watching in the middle of it; one while the
+    // game is being started would start it twice.
+    if (handling_ || closed_ || state_ == State::starting) return;
     const State before = state_;
     state_ = State::starting;
     window_.process_events();
@@ -158,7 +159,7 @@ void ReplayWatcher::handle_replay(const fs::path& replay, const std::string& kep
 
     state_ = State::waiting_for_closure;
     while (system_.is_file_open(replay)) {
-        window_.wait_while_events_run(closure_retest);
+        window_.wait_while_events_run(setup_.closure_retest);
         if (closed_) {
             handling_ = false;
             return;
@@ -199,7 +200,7 @@ void ReplayWatcher::handle_replay(const fs::path& replay, const std::string& kep
     start_watching();
 }
 
-void ReplayWatcher::give_a_bit_of_a_pause() { window_.wait_while_events_run(pause_length); }
+void ReplayWatcher::give_a_bit_of_a_pause() { window_.wait_while_events_run(setup_.pause_length); }
 
 void ReplayWatcher::window_unload() {
     closed_ = true;

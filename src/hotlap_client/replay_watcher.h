@@ -70,6 +70,9 @@ struct WatcherSetup {
     ReplayLoader load_replay;
     // Whole-file sums of intact templates: the shipped ones unless a test brings its own.
     std::span<const std::int64_t> accepted_sums = accepted_template_sums;
+    // give_a_bit_of_a_pause, and the wait between two tests whether the game closed the replay.
+    std::chrono::milliseconds pause_length{1000};
+    std::chrono::milliseconds closure_retest{300};
 };
 
 // The kept copy's name: the name before its first ".VCR" (else its first ".vcr") and "_TX.VCR";
@@ -107,8 +110,6 @@ public:
     int dot_count = 0;
 
     static constexpr std::chrono::milliseconds timer_interval{2000};
-    static constexpr std::chrono::milliseconds pause_length{1000};   // give_a_bit_of_a_pause
-    static constexpr std::chrono::milliseconds closure_retest{300};  // between tests for closure
     static constexpr std::int64_t shortest_recording_seconds = 30;
 
 private:

@@ -172,7 +172,7 @@ TEST_F(Watcher, HotlapModeChecksAndStartsTheGameAtOnce) {
     ASSERT_EQ(system.starts.size(), 1u);
     EXPECT_EQ(system.starts[0].first, game.game / "F1_2000.EXE");
     EXPECT_EQ(system.starts[0].second, game.game);
-    EXPECT_EQ(window.waited, ReplayWatcher::pause_length); // the pause after starting
+    EXPECT_EQ(window.waited, 1000ms); // the pause after starting
     EXPECT_TRUE(window.timer);
     EXPECT_TRUE(window.hourglass);
     EXPECT_EQ(window.selected, 4);
