@@ -34,7 +34,8 @@ bool export_hotlap_command(const RaceData& race, IniSettings& settings, Dialogs&
     return true;
 }
 
-bool import_hotlap_command(ProgramState& state, IniSettings& settings, Dialogs& dialogs, LoadingHooks& hooks) {
+bool import_hotlap_command(ProgramState& state, IniSettings& settings, Dialogs& dialogs,
+                           LoadingHooks& hooks) {
     if (state.flags.loading) return false;
     FileDialogRequest request;
     request.title = "Import Hotlap";
@@ -50,8 +51,9 @@ bool import_hotlap_command(ProgramState& state, IniSettings& settings, Dialogs& 
 
 bool export_ascii_command(const RaceData& race, Dialogs& dialogs, const std::filesystem::path& folder) {
     if (auto failure = export_ascii(race, folder)) {
-        dialogs.message_box({"The text export was not written." + std::string(line_break) + utf8_to_ansi(*failure),
-                             MessageIcon::critical});
+        dialogs.message_box(
+            {"The text export was not written." + std::string(line_break) + utf8_to_ansi(*failure),
+             MessageIcon::critical});
         return false;
     }
     return true;

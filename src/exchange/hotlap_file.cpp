@@ -15,10 +15,11 @@ namespace tarvex {
 namespace {
 
 class HotlapWriter {
-public:
+  public:
     void i32(std::int32_t value) {
         const auto v = static_cast<std::uint32_t>(value);
-        for (int shift = 0; shift < 32; shift += 8) bytes_.push_back(static_cast<char>((v >> shift) & 0xFF));
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes_.push_back(static_cast<char>((v >> shift) & 0xFF));
     }
     void f32(float value) {
         std::int32_t bits;
@@ -31,13 +32,13 @@ public:
     }
     std::string take() { return std::move(bytes_); }
 
-private:
+  private:
     std::string bytes_;
 };
 
 // Bounds-checked sequential reads over the file's bytes.
 class HotlapCursor {
-public:
+  public:
     explicit HotlapCursor(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
     std::size_t left() const { return bytes_.size() - pos_; }
     std::size_t position() const { return pos_; }
@@ -60,13 +61,14 @@ public:
         return true;
     }
 
-private:
+  private:
     std::span<const std::uint8_t> bytes_;
     std::size_t pos_ = 0;
 };
 
 bool forbidden_in_file_name(char ch) {
-    return static_cast<unsigned char>(ch) < 0x20 || std::string_view("\\/:*?\"<>|").find(ch) != std::string_view::npos;
+    return static_cast<unsigned char>(ch) < 0x20 ||
+           std::string_view("\\/:*?\"<>|").find(ch) != std::string_view::npos;
 }
 
 std::string file_name_safe(std::string text) {
@@ -78,10 +80,12 @@ std::string file_name_safe(std::string text) {
 } // namespace
 
 std::optional<std::string> export_lap_refusal(const RaceData& race, int car, int lap) {
-    if (car < 1 || car > race.num_cars) return "There is no car " + std::to_string(car) + " to export a lap of.";
+    if (car < 1 || car > race.num_cars)
+        return "There is no car " + std::to_string(car) + " to export a lap of.";
     if (lap < 1 || lap > race.num_laps[car] || lap > max_laps)
-        return lap == 0 ? std::string("There is no lap to export: lap 0 has no start (the car has no valid fastest "
-                                      "lap here).")
+        return lap == 0 ? std::string(
+                              "There is no lap to export: lap 0 has no start (the car has no valid fastest "
+                              "lap here).")
                         : "Lap " + std::to_string(lap) + " of car " + std::to_string(car) +
                               " is not a completed lap and cannot be exported.";
     const std::string& name = race.car_name[car];
@@ -90,15 +94,15 @@ std::optional<std::string> export_lap_refusal(const RaceData& race, int car, int
                "\" does not have the form driver - #number team, so the hotlap file cannot name its "
                "driver and team.";
     if (name.size() > static_cast<std::size_t>(hotlap_max_string))
-        return "The lap cannot be exported: the car name is longer than " + std::to_string(hotlap_max_string) +
-               " characters, which a hotlap file cannot hold.";
+        return "The lap cannot be exported: the car name is longer than " +
+               std::to_string(hotlap_max_string) + " characters, which a hotlap file cannot hold.";
     return std::nullopt;
 }
 
 std::string proposed_hotlap_name(const RaceData& race, int car, int lap) {
     const CarNameParts parts = split_car_name(race.car_name[car]);
-    return file_name_safe(race.car_track[car] + " " + tform(race.lap_time[car][lap]) + " - " + parts.driver + " (" +
-                          parts.team + ").lap");
+    return file_name_safe(race.car_track[car] + " " + tform(race.lap_time[car][lap]) + " - " + parts.driver +
+                          " (" + parts.team + ").lap");
 }
 
 std::string hotlap_file_bytes(const RaceData& race, int car, int lap) {
@@ -155,8 +159,9 @@ std::variant<HotlapFile, HotlapRefusal> parse_hotlap_file(std::span<const std::u
                                                           std::string_view file_name) {
     HotlapCursor in(bytes);
     const auto cut_short = [&] {
-        return HotlapRefusal{{"Cannot read the hotlap file " + std::string(file_name) + std::string(line_break) +
-                                  "The file ends after " + std::to_string(bytes.size()) +
+        return HotlapRefusal{{"Cannot read the hotlap file " + std::string(file_name) +
+                                  std::string(line_break) + "The file ends after " +
+                                  std::to_string(bytes.size()) +
                                   " bytes, inside its header: it is not a complete hotlap file.",
                               MessageIcon::critical}};
     };
@@ -207,7 +212,8 @@ std::variant<HotlapFile, HotlapRefusal> parse_hotlap_file(std::span<const std::u
     std::int32_t count = 0;
     if (marker && in.i32(count) && count >= 0 && static_cast<std::size_t>(count) <= in.left() / 4) {
         std::vector<float> values(static_cast<std::size_t>(count));
-        for (float& v : values) in.f32(v);
+        for (float& v : values)
+            in.f32(v);
         file.validation = decode_validation(values, last);
     }
     return file;

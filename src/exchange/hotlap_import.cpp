@@ -41,9 +41,9 @@ bool import_hotlap(ProgramState& state, const std::string& path, LoadingHooks& h
     const std::string file_name = utf8_to_ansi(path);
     const FileBytes bytes = read_whole_file(path);
     if (!bytes.ok()) {
-        hooks.show_message({"Cannot read the hotlap file " + file_name + std::string(line_break) +
-                                utf8_to_ansi(bytes.error),
-                            MessageIcon::critical});
+        hooks.show_message(
+            {"Cannot read the hotlap file " + file_name + std::string(line_break) + utf8_to_ansi(bytes.error),
+             MessageIcon::critical});
         return false;
     }
     auto parsed = parse_hotlap_file(bytes.bytes, file_name);
