@@ -15,11 +15,10 @@ namespace tarvex {
 namespace {
 
 class HotlapWriter {
-  public:
+public:
     void i32(std::int32_t value) {
         const auto v = static_cast<std::uint32_t>(value);
-        for (int shift = 0; shift < 32; shift += 8)
-            bytes_.push_back(static_cast<char>((v >> shift) & 0xFF));
+        for (int shift = 0; shift < 32; shift += 8) bytes_.push_back(static_cast<char>((v >> shift) & 0xFF));
     }
     void f32(float value) {
         std::int32_t bits;
@@ -32,13 +31,13 @@ class HotlapWriter {
     }
     std::string take() { return std::move(bytes_); }
 
-  private:
+private:
     std::string bytes_;
 };
 
 // Bounds-checked sequential reads over the file's bytes.
 class HotlapCursor {
-  public:
+public:
     explicit HotlapCursor(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
     std::size_t left() const { return bytes_.size() - pos_; }
     std::size_t position() const { return pos_; }
@@ -61,7 +60,7 @@ class HotlapCursor {
         return true;
     }
 
-  private:
+private:
     std::span<const std::uint8_t> bytes_;
     std::size_t pos_ = 0;
 };
@@ -212,8 +211,7 @@ std::variant<HotlapFile, HotlapRefusal> parse_hotlap_file(std::span<const std::u
     std::int32_t count = 0;
     if (marker && in.i32(count) && count >= 0 && static_cast<std::size_t>(count) <= in.left() / 4) {
         std::vector<float> values(static_cast<std::size_t>(count));
-        for (float& v : values)
-            in.f32(v);
+        for (float& v : values) in.f32(v);
         file.validation = decode_validation(values, last);
     }
     return file;

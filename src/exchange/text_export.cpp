@@ -22,8 +22,7 @@ std::string print_number(float value) {
     std::string digits{buf[0]};
     digits.append(buf + 2, 6);
     const int exponent = std::atoi(buf + 9);
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 
     std::string text;
     if (exponent >= 7 || exponent < -4) {

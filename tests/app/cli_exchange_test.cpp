@@ -25,7 +25,7 @@ CliRun run(const std::vector<std::string>& args) {
 }
 
 class CliExchange : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         testing::circle_replay("IMOL", 2).save(imola);
         testing::circle_replay("MONZ", 1).save(monza);

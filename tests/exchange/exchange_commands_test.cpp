@@ -17,7 +17,7 @@ using testing::RecordingHooks;
 using testing::TempDir;
 
 class ExportHotlapCommand : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         state = testing::loaded_state(dir, "IMOL", 2);
         state->race.lap_time[1][2] = 62.831; // a round lap time for the proposed name

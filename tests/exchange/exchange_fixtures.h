@@ -22,7 +22,7 @@
 namespace tarvex::testing {
 
 class TempDir {
-  public:
+public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "tarvex-exchange-XXXXXX").string();
         if (::mkdtemp(pattern.data())) path_ = pattern;
@@ -43,7 +43,7 @@ class TempDir {
         return names;
     }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 
@@ -109,7 +109,7 @@ inline tools::ReplayWriter circle_replay(std::string_view code, int cars, double
 
 // Writes the hotlap layout piece by piece, for hand-made and damaged files.
 class HotlapBuilder {
-  public:
+public:
     HotlapBuilder& string(std::string_view text) {
         w_.counted_string(text);
         return *this;
@@ -162,13 +162,13 @@ class HotlapBuilder {
     std::string bytes() const { return {w_.bytes().begin(), w_.bytes().end()}; }
     void save(const std::string& path) const { write_file(path, bytes()); }
 
-  private:
+private:
     tools::ReplayWriter w_;
 };
 
 // Hooks that record what the loading code asked for.
 class RecordingHooks : public LoadingHooks {
-  public:
+public:
     std::vector<std::string> calls;
     std::vector<Message> messages;
 

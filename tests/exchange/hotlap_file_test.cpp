@@ -78,8 +78,7 @@ TEST(HotlapWriter, LapWithoutSamplesWritesTheMarkerBehindTheHeaderAndZeros) {
     race->num_samples[1] = 1; // only 9.25 s, outside the window
     HotlapBuilder expected = fixture_header(*race);
     expected.f32(-9999.0f).i32(11);
-    for (int j = 0; j < 11; ++j)
-        expected.f32(0);
+    for (int j = 0; j < 11; ++j) expected.f32(0);
     EXPECT_EQ(hotlap_file_bytes(*race, 1, 2), expected.bytes());
 }
 
@@ -250,8 +249,7 @@ TEST(HotlapReader, ValidationWhenTheFileIsCutShort) {
 TEST(HotlapReader, KeepsAtMost30000SamplesAndDecodesWithTheLastTimeWritten) {
     HotlapBuilder b;
     b.header();
-    for (int i = 1; i <= max_samples + 5; ++i)
-        b.sample(static_cast<float>(i) / 100, 1, 1);
+    for (int i = 1; i <= max_samples + 5; ++i) b.sample(static_cast<float>(i) / 100, 1, 1);
     const float last = static_cast<float>(max_samples + 5) / 100;
     b.validation("Kept", last);
     const HotlapFile file = parse_ok(b.bytes());
@@ -283,8 +281,7 @@ TEST(HotlapReader, DecodeValidation) {
         {"code 0", {0.1f}, 2, "Not Validated"},
         {"not a number", {std::nanf("")}, 2, "Not Validated"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(decode_validation(c.values, c.last), c.expected) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(decode_validation(c.values, c.last), c.expected) << c.what;
 }
 
 TEST(HotlapReader, HotlapPaths) {

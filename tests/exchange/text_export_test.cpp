@@ -47,8 +47,7 @@ TEST(TextExport, Numbers) {
         {-1000000.0f, "-1000000 "},
         {0.05f, " .05 "},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(print_number(c.value), c.text) << c.value;
+    for (const auto& c : cases) EXPECT_EQ(print_number(c.value), c.text) << c.value;
 }
 
 TEST(TextExport, WritesCarOneOnlyAndReplacesTheFile) {
