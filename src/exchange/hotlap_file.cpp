@@ -81,20 +81,22 @@ std::string file_name_safe(std::string text) {
 std::optional<std::string> export_lap_refusal(const RaceData& race, int car, int lap) {
     if (car < 1 || car > race.num_cars)
         return "There is no car " + std::to_string(car) + " to export a lap of.";
+    if (lap == 0)
+        return std::string(
+            "There is no lap to export: lap 0 has no start (the car has no valid fastest lap).");
     if (lap < 1 || lap > race.num_laps[car] || lap > max_laps)
-        return lap == 0 ? std::string(
-                              "There is no lap to export: lap 0 has no start (the car has no valid fastest "
-                              "lap here).")
-                        : "Lap " + std::to_string(lap) + " of car " + std::to_string(car) +
-                              " is not a completed lap and cannot be exported.";
+        return "Lap " + std::to_string(lap) + " of car " + std::to_string(car) +
+               " is not a completed lap and cannot be exported.";
     const std::string& name = race.car_name[car];
     if (!split_car_name(name).split)
         return "The lap cannot be exported: the car name \"" + name +
                "\" does not have the form driver - #number team, so the hotlap file cannot name its "
                "driver and team.";
-    if (name.size() > static_cast<std::size_t>(hotlap_max_string))
-        return "The lap cannot be exported: the car name is longer than " +
-               std::to_string(hotlap_max_string) + " characters, which a hotlap file cannot hold.";
+    // Every string must be one the reader accepts.
+    for (const std::string* text : {&name, &race.car_track[car], &race.track_header, &race.ai_file})
+        if (text->size() > static_cast<std::size_t>(hotlap_max_string))
+            return "The lap cannot be exported: \"" + text->substr(0, 40) + "...\" is longer than " +
+                   std::to_string(hotlap_max_string) + " characters, which a hotlap file cannot hold.";
     return std::nullopt;
 }
 

@@ -45,9 +45,10 @@ inline constexpr std::string_view not_validated = "Not Validated";
 // ---- Writing ------------------------------------------------------------------------------------
 
 // Why lap `lap` of car slot `car` cannot be exported, or nothing when it can. A lap needs a start
-// (laps 1 to num_laps of a loaded car), and the car name must split into driver and team (the file
-// name is built from them) and fit a hotlap string. The window enables "Export as Hotlap..." with
-// can_export_lap; the export command refuses with this text.
+// (laps 1 to num_laps of a loaded car), the car name must split into driver and team (the file
+// name is built from them), and every string must fit a hotlap string (200 characters). The
+// window enables "Export as Hotlap..." with can_export_lap; the export command refuses with this
+// text.
 std::optional<std::string> export_lap_refusal(const RaceData& race, int car, int lap);
 inline bool can_export_lap(const RaceData& race, int car, int lap) {
     return !export_lap_refusal(race, car, lap).has_value();

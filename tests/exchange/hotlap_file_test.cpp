@@ -127,6 +127,9 @@ TEST(HotlapWriter, RefusesLapsWithoutStartAndNamesThatCannotBeSplit) {
         EXPECT_FALSE(can_export_lap(*race, c.car, c.lap)) << c.what;
         EXPECT_TRUE(export_lap_refusal(*race, c.car, c.lap).has_value()) << c.what;
     }
+    auto long_ai_file = fixture_race();
+    long_ai_file->ai_file = std::string(201, 'a');
+    EXPECT_FALSE(can_export_lap(*long_ai_file, 1, 2));
     EXPECT_TRUE(can_export_lap(*fixture_race(), 1, 1));
     EXPECT_TRUE(can_export_lap(*fixture_race(), 1, 2));
 }
