@@ -31,9 +31,9 @@ protected:
         testing::circle_replay("MONZ", 1).save(monza);
     }
     testing::TempDir dir;
-    const std::string imola = dir.file("imola.vcr");
-    const std::string monza = dir.file("monza.vcr");
-    const std::string lap_file = dir.file("best.lap");
+    const std::string imola = testing::path_in(dir, "imola.vcr");
+    const std::string monza = testing::path_in(dir, "monza.vcr");
+    const std::string lap_file = testing::path_in(dir, "best.lap");
 };
 
 TEST_F(CliExchange, ExportLapThenLoadItWithLaps) {
@@ -73,7 +73,7 @@ TEST_F(CliExchange, ExportLapErrors) {
         int status;
         const char* err;
     };
-    const std::string missing = dir.file("missing.vcr");
+    const std::string missing = testing::path_in(dir, "missing.vcr");
     const Case cases[] = {
         {"no output", {"export-lap", imola}, 2, "no output file"},
         {"no file", {"export-lap", "-o", lap_file}, 2, "no file given"},
@@ -85,7 +85,7 @@ TEST_F(CliExchange, ExportLapErrors) {
         {"lap not completed", {"export-lap", "--lap", "9", "-o", lap_file, imola}, 1, "not a completed lap"},
         {"only file refused", {"export-lap", "-o", lap_file, missing}, 1, "missing.vcr"},
         {"output folder missing",
-         {"export-lap", "-o", dir.file("no/x.lap"), imola},
+         {"export-lap", "-o", testing::path_in(dir, "no/x.lap"), imola},
          1,
          "cannot create a file"},
     };
@@ -102,9 +102,9 @@ TEST_F(CliExchange, ExportLapErrors) {
 }
 
 TEST_F(CliExchange, LapsReportsARefusedHotlapAndLoadsTheRest) {
-    testing::write_file(dir.file("bad.lap"), "\x05\x00\x00\x00"
-                                             "abc");
-    const CliRun r = run({"laps", imola, dir.file("bad.lap")});
+    testing::write_bytes(testing::path_in(dir, "bad.lap"), "\x05\x00\x00\x00"
+                                                           "abc");
+    const CliRun r = run({"laps", imola, testing::path_in(dir, "bad.lap")});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("bad.lap"), std::string::npos) << r.err;
     EXPECT_NE(r.out.find("Car 2: Driver 2"), std::string::npos);

@@ -31,7 +31,7 @@ protected:
 };
 
 TEST_F(ExportHotlapCommand, FirstExportSavesAndRemembersTheFolder) {
-    const std::string target = dir.file("mine.lap");
+    const std::string target = testing::path_in(dir, "mine.lap");
     dialogs.answer(target);
     EXPECT_TRUE(export_hotlap_command(state->race, settings, dialogs, 1, 2));
 
@@ -64,18 +64,18 @@ TEST_F(ExportHotlapCommand, CancelWritesNothingAndKeepsTheProposedNameAsSetting)
     EXPECT_TRUE(dialogs.messages().empty());
     EXPECT_EQ(dialogs.beeps(), 0);
     EXPECT_EQ(dialogs.unused_answers(), 0u);
-    EXPECT_EQ(dir.entries().size(), 1u); // only the replay
+    EXPECT_EQ(testing::entries_of(dir).size(), 1u); // only the replay
 }
 
 TEST_F(ExportHotlapCommand, SecondExportReplacesTheFirstFile) {
-    const std::string target = dir.file("again.lap");
+    const std::string target = testing::path_in(dir, "again.lap");
     dialogs.answer(target);
     dialogs.answer(target);
     export_hotlap_command(state->race, settings, dialogs, 1, 2);
     state->race.car_validation[1] = "Second";
     export_hotlap_command(state->race, settings, dialogs, 1, 2);
     EXPECT_EQ(testing::read_file(target), hotlap_file_bytes(state->race, 1, 2));
-    EXPECT_EQ(dir.entries().size(), 2u); // the replay and the hotlap, no temporary file
+    EXPECT_EQ(testing::entries_of(dir).size(), 2u); // the replay and the hotlap, no temporary file
 }
 
 TEST_F(ExportHotlapCommand, FailedWriteIsReportedWithItsReason) {
@@ -85,7 +85,7 @@ TEST_F(ExportHotlapCommand, FailedWriteIsReportedWithItsReason) {
         std::string target;
     };
     const Case cases[] = {
-        {"missing folder", dir.file("missing") + "/x.lap"},
+        {"missing folder", testing::path_in(dir, "missing") + "/x.lap"},
         {"a folder in the way", dir.path().string()},
     };
     for (const auto& c : cases) {
@@ -99,7 +99,7 @@ TEST_F(ExportHotlapCommand, FailedWriteIsReportedWithItsReason) {
         EXPECT_EQ(failing.beeps(), 0);
         EXPECT_EQ(settings.get_setting("Last_Export", ""), "/earlier/") << c.what;
     }
-    EXPECT_EQ(dir.entries().size(), 1u); // no half-written or temporary file
+    EXPECT_EQ(testing::entries_of(dir).size(), 1u); // no half-written or temporary file
 }
 
 TEST_F(ExportHotlapCommand, UnexportableLapIsRefusedWithoutDialog) {
@@ -107,25 +107,29 @@ TEST_F(ExportHotlapCommand, UnexportableLapIsRefusedWithoutDialog) {
     const std::pair<int, int> cases[] = {{1, 0}, {2, 1}, {3, 1}};
     for (const auto& [car, lap] : cases) {
         ScriptedDialogs refusing;
-        refusing.answer(dir.file("never.lap"));
+        refusing.answer(testing::path_in(dir, "never.lap"));
         EXPECT_FALSE(export_hotlap_command(state->race, settings, refusing, car, lap));
         ASSERT_EQ(refusing.shown().size(), 1u);
         EXPECT_EQ(refusing.shown()[0].kind, ScriptedDialogs::Shown::Kind::message);
         EXPECT_EQ(refusing.messages()[0].icon, MessageIcon::warning);
     }
     EXPECT_TRUE(settings.entries().empty());
-    EXPECT_EQ(dir.entries().size(), 1u);
+    EXPECT_EQ(testing::entries_of(dir).size(), 1u);
 }
 
 TEST(ImportHotlapCommand, OpensInTheLastFolderAndRemembersTheChosenOne) {
     TempDir dir;
-    testing::HotlapBuilder().header().circle_lap().validation("V", 63.3f).save(dir.file("in.lap"));
+    testing::HotlapBuilder()
+        .header()
+        .circle_lap()
+        .validation("V", 63.3f)
+        .save(testing::path_in(dir, "in.lap"));
     auto state = std::make_unique<ProgramState>();
     IniSettings settings;
     settings.set_setting("Last_Import", "/laps/");
     ScriptedDialogs dialogs;
     RecordingHooks hooks;
-    dialogs.answer(dir.file("in.lap"));
+    dialogs.answer(testing::path_in(dir, "in.lap"));
     EXPECT_TRUE(import_hotlap_command(*state, settings, dialogs, hooks));
 
     const FileDialogRequest& request = dialogs.shown()[0].request;
@@ -136,7 +140,7 @@ TEST(ImportHotlapCommand, OpensInTheLastFolderAndRemembersTheChosenOne) {
     EXPECT_EQ(request.filter_index, 2);
     EXPECT_EQ(settings.get_setting("Last_Import", ""), dir.path().string() + "/");
     EXPECT_EQ(state->race.num_cars, 1);
-    EXPECT_EQ(hooks.calls.back(), "redraw_graph");
+    EXPECT_EQ(hooks.events.back(), "graph");
 }
 
 TEST(ImportHotlapCommand, DoesNothingWhileLoadingOrWhenCancelled) {
@@ -157,7 +161,7 @@ TEST(ImportHotlapCommand, DoesNothingWhileLoadingOrWhenCancelled) {
         EXPECT_FALSE(import_hotlap_command(*state, settings, cancelled, hooks));
         EXPECT_EQ(cancelled.shown().size(), 1u);
     }
-    EXPECT_TRUE(hooks.calls.empty());
+    EXPECT_TRUE(hooks.events.empty());
     EXPECT_EQ(settings.get_setting("Last_Import", "untouched"), "untouched");
 }
 
@@ -168,7 +172,7 @@ TEST(ExportAsciiCommand, WritesOutTxtOrReportsTheFailure) {
     race->car_data(sample_time, 1, 1) = 0.5f;
     ScriptedDialogs dialogs;
     EXPECT_TRUE(export_ascii_command(*race, dialogs, dir.path()));
-    EXPECT_EQ(testing::read_file(dir.file("out.txt")), ascii_export_text(*race));
+    EXPECT_EQ(testing::read_file(testing::path_in(dir, "out.txt")), ascii_export_text(*race));
     EXPECT_TRUE(dialogs.shown().empty());
 
     EXPECT_FALSE(export_ascii_command(*race, dialogs, dir.path() / "missing"));

@@ -1,12 +1,14 @@
 #pragma once
-// Fixtures for the lap exchange tests: a temporary folder, replays of cars that drive circles
-// through a circuit's start/finish line, a builder for hand-made hotlap files, loading hooks that
-// record what they were asked, and a whole comparison of two race data sets.
+// Fixtures for the lap exchange tests: replays of cars that drive circles through a circuit's
+// start/finish line, a builder for hand-made hotlap files, and a whole comparison of two race
+// data sets.
 
 #include "replay/circuits.h"
 #include "replay/loading.h"
 #include "replay/program_state.h"
+#include "replay/replay_fixture.h"
 #include "replay_writer.h"
+#include "support/temp_dir.h"
 
 #include <bit>
 #include <cmath>
@@ -21,38 +23,20 @@
 
 namespace tarvex::testing {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarvex-exchange-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-    // The names of the entries in the folder.
-    std::vector<std::string> entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(path_))
-            names.push_back(entry.path().filename());
-        return names;
-    }
-
-private:
-    std::filesystem::path path_;
-};
-
-inline std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// The path of `name` in the folder, as text.
+inline std::string path_in(const TempDir& dir, const std::string& name) {
+    return (dir / name).string();
 }
 
-inline void write_file(const std::string& path, std::string_view bytes) {
+// The names of the entries in the folder.
+inline std::vector<std::string> entries_of(const TempDir& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename());
+    return names;
+}
+
+inline void write_bytes(const std::string& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
@@ -160,35 +144,16 @@ public:
         return *this;
     }
     std::string bytes() const { return {w_.bytes().begin(), w_.bytes().end()}; }
-    void save(const std::string& path) const { write_file(path, bytes()); }
+    void save(const std::string& path) const { write_bytes(path, bytes()); }
 
 private:
     tools::ReplayWriter w_;
 };
 
-// Hooks that record what the loading code asked for.
-class RecordingHooks : public LoadingHooks {
-public:
-    std::vector<std::string> calls;
-    std::vector<Message> messages;
-
-    void reset_track_map() override { calls.push_back("reset_track_map"); }
-    void read_ai_line(const std::string& dir, const std::string& ai_file) override {
-        calls.push_back("read_ai_line " + dir + "|" + ai_file);
-    }
-    void redraw_table() override { calls.push_back("redraw_table"); }
-    void redraw_track() override { calls.push_back("redraw_track"); }
-    void redraw_graph() override { calls.push_back("redraw_graph"); }
-    void show_message(const Message& message) override {
-        calls.push_back("show_message");
-        messages.push_back(message);
-    }
-};
-
 inline std::unique_ptr<ProgramState> loaded_state(const TempDir& dir, std::string_view code, int cars) {
     auto state = std::make_unique<ProgramState>();
     state->flags.f1_2000_dir = "c:\\games\\f1-2000\\";
-    const std::string path = dir.file(std::string(code) + "_" + std::to_string(cars) + ".vcr");
+    const std::string path = path_in(dir, std::string(code) + "_" + std::to_string(cars) + ".vcr");
     circle_replay(code, cars).save(path);
     LoadingHooks quiet;
     read_replay_and_all(*state, path, quiet);

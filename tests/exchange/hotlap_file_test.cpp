@@ -141,11 +141,11 @@ TEST(HotlapWriter, WriteFailsWithReasonAndRefusesUnexportableLaps) {
     ASSERT_TRUE(missing_folder.has_value());
     EXPECT_NE(missing_folder->find("no such folder"), std::string::npos);
 
-    EXPECT_TRUE(write_hotlap_file(*race, 1, 0, dir.file("lap0.lap")).has_value());
-    EXPECT_TRUE(dir.entries().empty());
+    EXPECT_TRUE(write_hotlap_file(*race, 1, 0, testing::path_in(dir, "lap0.lap")).has_value());
+    EXPECT_TRUE(testing::entries_of(dir).empty());
 
-    ASSERT_FALSE(write_hotlap_file(*race, 1, 2, dir.file("ok.lap")).has_value());
-    EXPECT_EQ(testing::read_file(dir.file("ok.lap")), hotlap_file_bytes(*race, 1, 2));
+    ASSERT_FALSE(write_hotlap_file(*race, 1, 2, testing::path_in(dir, "ok.lap")).has_value());
+    EXPECT_EQ(testing::read_file(testing::path_in(dir, "ok.lap")), hotlap_file_bytes(*race, 1, 2));
 }
 
 HotlapFile parse_ok(const std::string& bytes) {

@@ -16,9 +16,9 @@ using testing::HotlapBuilder;
 using testing::RecordingHooks;
 using testing::TempDir;
 
-const std::vector<std::string> added_car_calls = {
-    "read_ai_line c:\\games\\f1-2000\\|season00\\tracks\\imol.aiw", "redraw_table", "redraw_track",
-    "redraw_graph"};
+// What adding a car asks of the window: the AI line, then the table, the map and the graph.
+const std::vector<std::string> added_car_calls = {"ai_line c:\\games\\f1-2000\\season00\\tracks\\imol.aiw",
+                                                  "table", "track", "graph"};
 
 TEST(HotlapImport, RoundTripGivesTheSameLap) {
     TempDir dir;
@@ -27,11 +27,11 @@ TEST(HotlapImport, RoundTripGivesTheSameLap) {
     ASSERT_EQ(race.num_cars, 2);
     const int lap = 2; // a lap in the middle of the race: it starts at a crossing
     ASSERT_GE(race.num_laps[1], 3);
-    ASSERT_FALSE(write_hotlap_file(race, 1, lap, dir.file("best.lap")));
+    ASSERT_FALSE(write_hotlap_file(race, 1, lap, testing::path_in(dir, "best.lap")));
 
     RecordingHooks hooks;
-    ASSERT_TRUE(import_hotlap(*state, dir.file("best.lap"), hooks));
-    EXPECT_EQ(hooks.calls, added_car_calls);
+    ASSERT_TRUE(import_hotlap(*state, testing::path_in(dir, "best.lap"), hooks));
+    EXPECT_EQ(hooks.events, added_car_calls);
     ASSERT_EQ(race.num_cars, 3);
     EXPECT_EQ(race.car_name[3], race.car_name[1]);
     EXPECT_EQ(race.car_track[3], "Imola");
@@ -64,13 +64,17 @@ TEST(HotlapImport, RoundTripGivesTheSameLap) {
 
 TEST(HotlapImport, SameCircuitAppendsAnotherReplaces) {
     TempDir dir;
-    HotlapBuilder().header().circle_lap().validation("Checked OK", 63.3f).save(dir.file("imola.lap"));
+    HotlapBuilder()
+        .header()
+        .circle_lap()
+        .validation("Checked OK", 63.3f)
+        .save(testing::path_in(dir, "imola.lap"));
 
     auto same = testing::loaded_state(dir, "IMOL", 2);
     const double line_x1 = same->race.start_line_x1;
     RecordingHooks hooks;
-    ASSERT_TRUE(import_hotlap(*same, dir.file("imola.lap"), hooks));
-    ASSERT_TRUE(import_hotlap(*same, dir.file("imola.lap"), hooks));
+    ASSERT_TRUE(import_hotlap(*same, testing::path_in(dir, "imola.lap"), hooks));
+    ASSERT_TRUE(import_hotlap(*same, testing::path_in(dir, "imola.lap"), hooks));
     EXPECT_EQ(same->race.num_cars, 4); // the same file twice gives two cars
     EXPECT_EQ(same->race.car_name[1], "Driver 1 - #1 Team 1");
     EXPECT_EQ(same->race.car_name[3], "Ann Other - #9 Red Team");
@@ -80,14 +84,14 @@ TEST(HotlapImport, SameCircuitAppendsAnotherReplaces) {
     EXPECT_EQ(same->race.track_header, "GAME\\IMOL_HOTLAP");
     EXPECT_EQ(same->race.start_line_x1, line_x1);
     EXPECT_NEAR(same->race.best_lap_time[3], 62.83, 0.01);
-    EXPECT_EQ(std::count(hooks.calls.begin(), hooks.calls.end(), "reset_track_map"), 0);
+    EXPECT_EQ(std::count(hooks.events.begin(), hooks.events.end(), "reset_track_map"), 0);
 
     auto other = testing::loaded_state(dir, "MONZ", 3);
-    hooks.calls.clear();
-    ASSERT_TRUE(import_hotlap(*other, dir.file("imola.lap"), hooks));
+    hooks.events.clear();
+    ASSERT_TRUE(import_hotlap(*other, testing::path_in(dir, "imola.lap"), hooks));
     std::vector<std::string> expected = {"reset_track_map"};
     expected.insert(expected.end(), added_car_calls.begin(), added_car_calls.end());
-    EXPECT_EQ(hooks.calls, expected);
+    EXPECT_EQ(hooks.events, expected);
     const RaceData& race = other->race;
     EXPECT_EQ(race.num_cars, 1);
     EXPECT_EQ(race.car_name[1], "Ann Other - #9 Red Team");
@@ -104,23 +108,27 @@ TEST(HotlapImport, SameCircuitAppendsAnotherReplaces) {
 
 TEST(HotlapImport, FirstImportAfterStartUpIdentifiesTheCircuit) {
     TempDir dir;
-    HotlapBuilder().header("A - #1 B", "").circle_lap().validation("V", 63.3f).save(dir.file("x.lap"));
+    HotlapBuilder()
+        .header("A - #1 B", "")
+        .circle_lap()
+        .validation("V", 63.3f)
+        .save(testing::path_in(dir, "x.lap"));
     auto state = std::make_unique<ProgramState>();
     RecordingHooks hooks;
-    ASSERT_TRUE(import_hotlap(*state, dir.file("x.lap"), hooks));
+    ASSERT_TRUE(import_hotlap(*state, testing::path_in(dir, "x.lap"), hooks));
     EXPECT_EQ(state->race.track_stem, "imol");
     EXPECT_EQ(state->race.num_laps[1], 1);
 }
 
 TEST(HotlapImport, NewCarStartsWithoutColoursOfAnEarlierCarInItsSlot) {
     TempDir dir;
-    HotlapBuilder().header().circle_lap().validation("V", 63.3f).save(dir.file("x.lap"));
+    HotlapBuilder().header().circle_lap().validation("V", 63.3f).save(testing::path_in(dir, "x.lap"));
     auto state = testing::loaded_state(dir, "IMOL", 2);
     // Slot 3 as a removed car leaves it: beyond num_cars, but still holding its colours.
     state->race.lap_colour[3][1] = rgb(1, 2, 3);
     state->race.lap_colour[3][5] = rgb(4, 5, 6);
     RecordingHooks hooks;
-    ASSERT_TRUE(import_hotlap(*state, dir.file("x.lap"), hooks));
+    ASSERT_TRUE(import_hotlap(*state, testing::path_in(dir, "x.lap"), hooks));
     EXPECT_EQ(state->race.lap_colour[3][1], rgb(70, 70, 255));
     EXPECT_EQ(state->race.lap_colour[3][5], 0);
 }
@@ -129,10 +137,10 @@ TEST(HotlapImport, InvalidPositionsAreStoredAsTheReplayReaderStoresThem) {
     TempDir dir;
     HotlapBuilder b;
     b.header().sample(1, std::nanf(""), 2).sample(2, -5e6f, 3).sample(3, 4, -1e30f).validation("V", 3);
-    b.save(dir.file("x.lap"));
+    b.save(testing::path_in(dir, "x.lap"));
     auto state = std::make_unique<ProgramState>();
     RecordingHooks hooks;
-    ASSERT_TRUE(import_hotlap(*state, dir.file("x.lap"), hooks));
+    ASSERT_TRUE(import_hotlap(*state, testing::path_in(dir, "x.lap"), hooks));
     EXPECT_EQ(state->race.car_data(sample_x, 1, 1), -1000000.0f);
     EXPECT_EQ(state->race.car_data(sample_x, 2, 1), -1000000.0f);
     EXPECT_EQ(state->race.car_data(sample_z, 3, 1), -1000000.0f);
@@ -143,10 +151,10 @@ TEST(HotlapImport, FileCutShortWithoutEndMarkerIsNotValidated) {
     TempDir dir;
     const std::string whole = HotlapBuilder().header().circle_lap().validation("Checked", 63.3f).bytes();
     // Cut inside the last sample, before the end marker.
-    testing::write_file(dir.file("cut.lap"), whole.substr(0, whole.size() - 4 * 9 - 4 - 5));
+    testing::write_bytes(testing::path_in(dir, "cut.lap"), whole.substr(0, whole.size() - 4 * 9 - 4 - 5));
     auto state = std::make_unique<ProgramState>();
     RecordingHooks hooks;
-    ASSERT_TRUE(import_hotlap(*state, dir.file("cut.lap"), hooks));
+    ASSERT_TRUE(import_hotlap(*state, testing::path_in(dir, "cut.lap"), hooks));
     EXPECT_EQ(state->race.car_validation[1], "Not Validated");
     EXPECT_EQ(state->race.num_samples[1], 638 - 1); // the sample cut short is ignored
 }
@@ -168,7 +176,7 @@ TEST(HotlapImport, RefusedFilesChangeNothing) {
         std::string text;  // the message, or a part of it naming the file
         MessageIcon icon;
     };
-    const std::string written = dir.file("refused.lap");
+    const std::string written = testing::path_in(dir, "refused.lap");
     const Case cases[] = {
         {"201-character string", long_string.bytes(), "",
          "Ooops - error reading file, unexpectedly long string", MessageIcon::none},
@@ -184,20 +192,22 @@ TEST(HotlapImport, RefusedFilesChangeNothing) {
          MessageIcon::warning},
         {"cut inside the header", good.substr(0, 40), "", written, MessageIcon::critical},
         {"empty file", "", "", written, MessageIcon::critical},
-        {"missing file", "", dir.file("missing.lap"), dir.file("missing.lap"), MessageIcon::critical},
+        {"missing file", "", testing::path_in(dir, "missing.lap"), testing::path_in(dir, "missing.lap"),
+         MessageIcon::critical},
         {"a folder", "", dir.path().string(), dir.path().string(), MessageIcon::critical},
     };
     auto state = testing::loaded_state(dir, "IMOL", 2);
     state->race.lap_colour[1][2] = rgb(9, 9, 9);
     for (const auto& c : cases) {
-        testing::write_file(written, c.bytes);
+        testing::write_bytes(written, c.bytes);
         const RaceData before = state->race;
         const int colour_counter = state->colours.colour_counter();
         RecordingHooks hooks;
         EXPECT_FALSE(import_hotlap(*state, c.path.empty() ? written : c.path, hooks)) << c.what;
         EXPECT_EQ(testing::race_difference(before, state->race), "") << c.what;
         EXPECT_EQ(state->colours.colour_counter(), colour_counter) << c.what;
-        ASSERT_EQ(hooks.calls, std::vector<std::string>{"show_message"}) << c.what;
+        EXPECT_TRUE(hooks.events.empty()) << c.what;
+        ASSERT_EQ(hooks.messages.size(), 1u) << c.what;
         EXPECT_NE(hooks.messages[0].text.find(c.text), std::string::npos)
             << c.what << ": " << hooks.messages[0].text;
         EXPECT_EQ(hooks.messages[0].icon, c.icon) << c.what;
@@ -206,24 +216,24 @@ TEST(HotlapImport, RefusedFilesChangeNothing) {
 
 TEST(HotlapImport, TwentyThirdCarIsRefusedButAnotherCircuitStartsAfresh) {
     TempDir dir;
-    HotlapBuilder().header().circle_lap().validation("V", 63.3f).save(dir.file("imola.lap"));
+    HotlapBuilder().header().circle_lap().validation("V", 63.3f).save(testing::path_in(dir, "imola.lap"));
     HotlapBuilder()
         .header("A - #1 B", "Monza", "GAME\\MONZ")
         .circle_lap("MONZ")
         .validation("V", 63.3f)
-        .save(dir.file("monza.lap"));
+        .save(testing::path_in(dir, "monza.lap"));
     auto state = testing::loaded_state(dir, "IMOL", max_cars);
     ASSERT_EQ(state->race.num_cars, max_cars);
 
     const RaceData before = state->race;
     RecordingHooks hooks;
-    EXPECT_FALSE(import_hotlap(*state, dir.file("imola.lap"), hooks));
+    EXPECT_FALSE(import_hotlap(*state, testing::path_in(dir, "imola.lap"), hooks));
     ASSERT_EQ(hooks.messages.size(), 1u);
     EXPECT_EQ(hooks.messages[0].text, "Ooops... replay contains too many cars");
     EXPECT_EQ(hooks.messages[0].icon, MessageIcon::critical);
     EXPECT_EQ(testing::race_difference(before, state->race), "");
 
-    EXPECT_TRUE(import_hotlap(*state, dir.file("monza.lap"), hooks));
+    EXPECT_TRUE(import_hotlap(*state, testing::path_in(dir, "monza.lap"), hooks));
     EXPECT_EQ(state->race.num_cars, 1);
     EXPECT_EQ(state->race.current_track, "Monza");
     EXPECT_EQ(state->race.num_laps[1], 1);

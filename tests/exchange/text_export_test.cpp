@@ -54,7 +54,7 @@ TEST(TextExport, WritesCarOneOnlyAndReplacesTheFile) {
     testing::TempDir dir;
     auto race = std::make_unique<RaceData>();
     ASSERT_FALSE(export_ascii(*race, dir.path()));
-    EXPECT_EQ(testing::read_file(dir.file("out.txt")), ""); // no car: an empty file
+    EXPECT_EQ(testing::read_file(testing::path_in(dir, "out.txt")), ""); // no car: an empty file
 
     race->num_cars = 2;
     race->num_samples[1] = 2;
@@ -65,9 +65,9 @@ TEST(TextExport, WritesCarOneOnlyAndReplacesTheFile) {
     race->num_samples[2] = 1;
     race->car_data(sample_time, 1, 2) = 7;
     ASSERT_FALSE(export_ascii(*race, dir.path()));
-    EXPECT_EQ(testing::read_file(dir.file("out.txt")),
+    EXPECT_EQ(testing::read_file(testing::path_in(dir, "out.txt")),
               " 12.5         -345.25        1023.5 \r\n .5            1             3 \r\n");
-    EXPECT_EQ(dir.entries().size(), 1u);
+    EXPECT_EQ(testing::entries_of(dir).size(), 1u);
 }
 
 } // namespace
