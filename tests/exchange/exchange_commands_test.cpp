@@ -67,6 +67,13 @@ TEST_F(ExportHotlapCommand, CancelWritesNothingAndKeepsTheProposedNameAsSetting)
     EXPECT_EQ(testing::entries_of(dir).size(), 1u); // only the replay
 }
 
+TEST_F(ExportHotlapCommand, ProposedNameReachesTheDialogAsANativeName) {
+    state->race.car_name[1] = "J\xE9r\xF4me - #7 \xC9quipe";
+    dialogs.answer(std::nullopt);
+    export_hotlap_command(state->race, settings, dialogs, 1, 2);
+    EXPECT_EQ(dialogs.shown()[0].request.file_name, "Imola 1.02.831 - J\u00e9r\u00f4me (\u00c9quipe).lap");
+}
+
 TEST_F(ExportHotlapCommand, SecondExportReplacesTheFirstFile) {
     const std::string target = testing::path_in(dir, "again.lap");
     dialogs.answer(target);

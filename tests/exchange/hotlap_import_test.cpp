@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace tarvex {
 namespace {
 
@@ -237,6 +239,37 @@ TEST(HotlapImport, TwentyThirdCarIsRefusedButAnotherCircuitStartsAfresh) {
     EXPECT_EQ(state->race.num_cars, 1);
     EXPECT_EQ(state->race.current_track, "Monza");
     EXPECT_EQ(state->race.num_laps[1], 1);
+}
+
+TEST(HotlapImport, DamagedFilesAreAddedWholeOrRefusedWhole) {
+    TempDir dir;
+    const std::string good = HotlapBuilder().header().circle_lap().validation("Not Checked", 63.3f).bytes();
+    const std::string path = testing::path_in(dir, "damaged.lap");
+    auto state = testing::loaded_state(dir, "IMOL", 1);
+    std::mt19937 random(20240611);
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes = good;
+        // A few bytes overwritten, and now and then the file cut anywhere.
+        for (int k = 0; k < 1 + round % 4; ++k)
+            bytes[random() % bytes.size()] = static_cast<char>(random() % 256);
+        if (round % 3 == 0) bytes.resize(random() % bytes.size());
+        testing::write_bytes(path, bytes);
+        if (state->race.num_cars == max_cars) state = testing::loaded_state(dir, "IMOL", 1);
+
+        const int cars_before = state->race.num_cars;
+        const std::string track_before = state->race.current_track;
+        testing::RecordingHooks hooks;
+        if (import_hotlap(*state, path, hooks)) {
+            const RaceData& race = state->race;
+            EXPECT_EQ(race.num_cars, race.current_track == track_before ? cars_before + 1 : 1) << round;
+            EXPECT_GT(race.num_samples[race.num_cars], 0) << round;
+            EXPECT_TRUE(hooks.messages.empty()) << round;
+        } else {
+            EXPECT_EQ(state->race.num_cars, cars_before) << round;
+            EXPECT_EQ(state->race.current_track, track_before) << round;
+            EXPECT_EQ(hooks.messages.size(), 1u) << round;
+        }
+    }
 }
 
 } // namespace
