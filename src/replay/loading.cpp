@@ -72,6 +72,7 @@ std::optional<Message> read_replay(ProgramState& state, const std::string& path,
         race.car_name[c] = car.string1 + " - " + car.string2;
         race.car_track[c] = race.current_track;
         race.car_vehicle_file[c] = car.vehicle_file;
+        race.lap_colour[c].fill(0); // a slot freed by Remove keeps the old car's colours
         race.car_validation[c] =
             state.flags.hotlap_client_active ? hooks.validate_car(state, c) : std::string("Not Checked");
     }

@@ -75,6 +75,21 @@ TEST_F(Loading, AppendedReplayReanalysesAllCarsAndTheCycleGoesOn) {
     EXPECT_EQ(state->colours.colour_counter(), 3);
 }
 
+TEST_F(Loading, ASlotFreedByRemoveStartsWithoutTheOldCarsSelection) {
+    auto w = replay_with_cars("MONZ", testing::cars(2));
+    add_laps(w, 2, 50, 80, 300);
+    ASSERT_TRUE(read_replay_and_all(*state, dir.write("a.vcr", w.bytes()).string(), hooks));
+    state->race.lap_colour[2][1] = rgb(255, 0, 255);
+    state->race.copy_slot(2, 1); // what Remove of slot 1 does
+    state->race.num_laps[2] = 0;
+    state->race.num_cars = 1;
+    auto one = replay_with_cars("MONZ", testing::cars(1));
+    ASSERT_TRUE(read_replay_and_all(*state, dir.write("b.vcr", one.bytes()).string(), hooks));
+    EXPECT_EQ(state->race.num_cars, 2);
+    EXPECT_EQ(state->race.lap_colour[2][1], 0);
+    EXPECT_GT(state->race.lap_colour[2][0], 0); // the new car has no lap: its lap 0 takes the colour
+}
+
 TEST_F(Loading, ValidationIsAskedOnlyWhileTheHotlapClientHandsOverAReplay) {
     auto w = replay_with_cars("MONZ", testing::cars(2));
     ASSERT_TRUE(read_replay_and_all(*state, dir.write("a.vcr", w.bytes()).string(), hooks));
