@@ -2,6 +2,7 @@
 
 #include "exchange/hotlap_file.h"
 #include "exchange/hotlap_import.h"
+#include "hotlap_client/validate_command.h"
 #include "platform/ansi_text.h"
 #include "replay/car_name.h"
 #include "replay/lap_analysis.h"
@@ -20,6 +21,7 @@ namespace {
 constexpr const char* usage =
     "Usage: tarvex-cli laps [--json] FILE...\n"
     "       tarvex-cli export-lap [--car N] [--lap L] -o OUT.lap FILE...\n"
+    "       tarvex-cli validate --game DIR [--templates DIR] FILE.vcr\n"
     "\n"
     "Loads F1-2000 replays (.vcr) and hotlap files (.lap) in the given order, as the Tarvex\n"
     "window does: files of the same circuit are appended, a file of another circuit replaces\n"
@@ -33,6 +35,8 @@ constexpr const char* usage =
     "  --car N   car slot 1.. in loading order (default 1)\n"
     "  --lap L   lap number (default: the car's fastest lap)\n"
     "  -o FILE   the hotlap file to write (an existing file is replaced)\n"
+    "\n"
+    TARVEX_VALIDATE_USAGE
     "\n"
     "  --help    show this text\n"
     "\n"
@@ -244,6 +248,7 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     }
     if (args[0] == "laps") return run_laps({args.begin() + 1, args.end()}, out, err);
     if (args[0] == "export-lap") return run_export_lap({args.begin() + 1, args.end()}, out, err);
+    if (args[0] == "validate") return run_validate({args.begin() + 1, args.end()}, out, err);
     err << "tarvex-cli: unknown command " << args[0] << "\n" << usage;
     return 2;
 }

@@ -75,7 +75,7 @@ const std::string g01 = "season00\\vehicles\\mclaren\\g01gpxa.veh";
 
 class ValidateCar : public ::testing::Test {
 protected:
-    ValidateCar() : game(::testing::UnitTest::GetInstance()->current_test_info()->name()) {
+    ValidateCar() {
         game.write_player("Ann Driver", GameFixture::player_text());
     }
 

@@ -2,6 +2,7 @@
 #include "template_encoder.h"
 
 #include "platform/file_io.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,8 @@ TEST(Sums, TextSumAndContentSumIgnoreLineBreaks) {
 }
 
 TEST(Sums, ContentSumOfAFileGoesBeyondThirtyTwoBits) {
-    const fs::path file = fs::path(testing::TempDir()) / "content_sum_big.txt";
+    const testing::TempDir dir;
+    const fs::path file = dir / "content_sum_big.txt";
     std::string line(1023, '\xFF');
     line += "\n";
     {
@@ -165,8 +167,8 @@ TEST(DecodeTemplate, WithoutAChecksumLineTheLastTextLineIsReadAsOne) {
 }
 
 TEST(DecodeTemplate, WritesThePlainFileEvenWhenNotIntact) {
-    const fs::path dir = fs::path(testing::TempDir()) / "decode_template_files";
-    fs::create_directories(dir);
+    const testing::TempDir temp;
+    const fs::path dir = temp.path();
     const tools::EncodedTemplate made = tools::encode_template("terradry.aiw", "wp_pos=(1,2,3)\r\n");
     ASSERT_TRUE(made.ok());
     ASSERT_FALSE(write_file_atomically(dir / "terradry.aiw.enc", made.bytes));
@@ -180,7 +182,6 @@ TEST(DecodeTemplate, WritesThePlainFileEvenWhenNotIntact) {
     const TemplateDecoding missing = decode_template(dir / "nothing.enc", dir / "nothing", "nothing");
     EXPECT_FALSE(missing.intact);
     EXPECT_TRUE(missing.failure);
-    fs::remove_all(dir);
 }
 
 TEST(EncodeTemplate, RefusesWhatCouldNotBeReadBack) {

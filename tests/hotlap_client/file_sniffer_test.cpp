@@ -39,7 +39,7 @@ protected:
         }
     }
 
-    FileSnifferWindow() : game(::testing::UnitTest::GetInstance()->current_test_info()->name()) {
+    FileSnifferWindow() {
         flags.f1_2000_dir = game.f1_2000_dir;
         std::ofstream(game.game / "f1_2000.exe", std::ios::binary) << "stand-in";
     }

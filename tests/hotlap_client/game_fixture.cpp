@@ -5,8 +5,6 @@
 #include "platform/file_io.h"
 #include "template_encoder.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -26,9 +24,8 @@ std::string disk_component(std::string part, bool last) {
 
 } // namespace
 
-GameFixture::GameFixture(const std::string& name) {
-    root = fs::path(testing::TempDir()) / ("tarvex_client_" + name);
-    fs::remove_all(root);
+GameFixture::GameFixture() {
+    root = temp.path();
     game = root / "F1 2000";
     templates = root / "templates";
     work = root / "work";
@@ -46,11 +43,6 @@ GameFixture::GameFixture(const std::string& name) {
         write(relative, text);
         write_template(name, text);
     }
-}
-
-GameFixture::~GameFixture() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
 }
 
 fs::path GameFixture::disk(const std::string& relative) const {

@@ -3,6 +3,8 @@
 // files (folders and names on disk in another letter case than the game's paths), a player file,
 // the templates encoded from the files, and the list of the templates' whole-file sums.
 
+#include "support/temp_dir.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -13,8 +15,7 @@ namespace tarvex::testing_support {
 
 class GameFixture {
 public:
-    explicit GameFixture(const std::string& name);
-    ~GameFixture();
+    GameFixture();
     GameFixture(const GameFixture&) = delete;
     GameFixture& operator=(const GameFixture&) = delete;
 
@@ -37,7 +38,8 @@ public:
     // Encodes a template of the game file from the given text into templates\ and records its sum.
     void write_template(const std::string& file_name, const std::string& text);
 
-    std::filesystem::path root;
+    testing::TempDir temp;
+    std::filesystem::path root;   // the temporary folder
     std::filesystem::path game;   // the game folder
     std::string f1_2000_dir;      // the game folder as the settings hold it, ending in a separator
     std::filesystem::path templates;

@@ -4,6 +4,8 @@
 #include "hotlap_client/sha256.h"
 #include "platform/file_io.h"
 
+#include "support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -60,12 +62,8 @@ bool wait_for_file(const fs::path& path) {
 class Processes : public ::testing::Test {
 protected:
     Processes() {
-        dir = fs::path(testing::TempDir()) /
-              ("tarvex_process_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = temp.path();
     }
-    ~Processes() override { fs::remove_all(dir); }
 
     fs::path script(const std::string& name, const std::string& body) {
         const fs::path path = dir / name;
@@ -74,6 +72,7 @@ protected:
         return path;
     }
 
+    testing::TempDir temp;
     fs::path dir;
 };
 

@@ -72,7 +72,7 @@ private:
 
 class Watcher : public ::testing::Test {
 protected:
-    Watcher() : game(::testing::UnitTest::GetInstance()->current_test_info()->name()), window(system) {
+    Watcher() : window(system) {
         flags.f1_2000_dir = game.f1_2000_dir;
         std::ofstream(game.game / "F1_2000.EXE", std::ios::binary) << "stand-in game";
         game.write_player("Ann Driver", GameFixture::player_text());

@@ -8,6 +8,8 @@
 #include "platform/file_io.h"
 #include "standin_install.h"
 
+#include "support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,12 +37,9 @@ std::map<std::string, std::string> reference_texts() {
 class ShippedTemplates : public ::testing::Test {
 protected:
     ShippedTemplates() {
-        dir = fs::path(testing::TempDir()) /
-              ("tarvex_shipped_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = temp.path();
     }
-    ~ShippedTemplates() override { fs::remove_all(dir); }
+    testing::TempDir temp;
     fs::path dir;
 };
 

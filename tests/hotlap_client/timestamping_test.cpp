@@ -33,7 +33,7 @@ TEST(Fingerprint, WatchesTwentyFiveFilesInTwoOrders) {
 }
 
 TEST(Fingerprint, ReportsOnlyFilesWhoseTimeOrContentSumChanged) {
-    GameFixture game("fingerprint_changes");
+    GameFixture game;
     Timestamping stamps;
     stamps.record_all(game.f1_2000_dir);
     EXPECT_EQ(stamps.report_changes(game.f1_2000_dir), "");
@@ -59,7 +59,7 @@ TEST(Fingerprint, ReportsOnlyFilesWhoseTimeOrContentSumChanged) {
 }
 
 TEST(Fingerprint, SwappedCharactersAreCaughtOnlyThroughTheTimeStamp) {
-    GameFixture game("fingerprint_swap");
+    GameFixture game;
     Timestamping stamps;
     stamps.record_all(game.f1_2000_dir);
     const auto time = fs::last_write_time(game.disk(g01));
@@ -74,7 +74,7 @@ TEST(Fingerprint, SwappedCharactersAreCaughtOnlyThroughTheTimeStamp) {
 }
 
 TEST(Fingerprint, AMissingOrNeverRecordedFileCountsAsChanged) {
-    GameFixture game("fingerprint_missing");
+    GameFixture game;
     Timestamping stamps;
     EXPECT_TRUE(stamps.has_changed(game.f1_2000_dir + g01)); // never recorded
     stamps.record_all(game.f1_2000_dir);
@@ -87,7 +87,7 @@ TEST(Fingerprint, AMissingOrNeverRecordedFileCountsAsChanged) {
 }
 
 TEST(Fingerprint, LetterCaseOfAPathMapsToOneSlot) {
-    GameFixture game("fingerprint_case");
+    GameFixture game;
     Timestamping stamps;
     const int slot = stamps.slot_of(game.f1_2000_dir + "SEASON00\\Vehicles\\McLaren\\G01GPXA.VEH");
     EXPECT_EQ(stamps.slot_of(game.f1_2000_dir + g01), slot);
@@ -98,7 +98,7 @@ TEST(Fingerprint, LetterCaseOfAPathMapsToOneSlot) {
 }
 
 TEST(Fingerprint, AGameFolderRelocatedAgainAndAgainKeepsWorking) {
-    GameFixture game("fingerprint_relocated");
+    GameFixture game;
     Timestamping stamps;
     // The same folder under three spellings that differ beyond letter case.
     const std::vector<std::string> spellings = {game.f1_2000_dir, game.game.string() + "/./",
