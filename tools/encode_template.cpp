@@ -33,16 +33,18 @@ std::string sums_source(std::vector<std::pair<std::string, std::int64_t>> sums) 
                        "// Whole-file sums of the encoded templates in data/templates, made by\n"
                        "// tarvex-encode-template --sums-source.\n"
                        "constexpr std::int64_t shipped_sums[] = {\n";
-    for (const auto& [name, sum] : sums) text += "    " + std::to_string(sum) + ", // " + name + "\n";
-    text += "};\n"
-            "static_assert(std::size(shipped_sums) == std::tuple_size_v<decltype(accepted_template_sums)>);\n\n"
-            "} // namespace\n\n"
-            "const std::array<std::int64_t, 25> accepted_template_sums = [] {\n"
-            "    std::array<std::int64_t, 25> sums{};\n"
-            "    for (std::size_t i = 0; i < sums.size(); ++i) sums[i] = shipped_sums[i];\n"
-            "    return sums;\n"
-            "}();\n\n"
-            "} // namespace tarvex\n";
+    for (const auto& [name, sum] : sums)
+        text += "    " + std::to_string(sum) + ", // " + name + "\n";
+    text +=
+        "};\n"
+        "static_assert(std::size(shipped_sums) == std::tuple_size_v<decltype(accepted_template_sums)>);\n\n"
+        "} // namespace\n\n"
+        "const std::array<std::int64_t, 25> accepted_template_sums = [] {\n"
+        "    std::array<std::int64_t, 25> sums{};\n"
+        "    for (std::size_t i = 0; i < sums.size(); ++i) sums[i] = shipped_sums[i];\n"
+        "    return sums;\n"
+        "}();\n\n"
+        "} // namespace tarvex\n";
     return text;
 }
 
@@ -65,7 +67,8 @@ int main(int argc, char** argv) {
         const fs::path game_file = args[i];
         const tarvex::FileBytes file = tarvex::read_whole_file(game_file);
         if (!file.ok()) {
-            std::cerr << "tarvex-encode-template: cannot read " << game_file.string() << ": " << file.error << "\n";
+            std::cerr << "tarvex-encode-template: cannot read " << game_file.string() << ": " << file.error
+                      << "\n";
             return 1;
         }
         const std::string name = tarvex::to_lower_ansi(game_file.filename().string());
@@ -87,8 +90,8 @@ int main(int argc, char** argv) {
     }
     if (!sums_file.empty()) {
         if (sums.size() != tarvex::accepted_template_sums.size()) {
-            std::cerr << "tarvex-encode-template: the program accepts exactly " << tarvex::accepted_template_sums.size()
-                      << " templates, " << sums.size() << " given\n";
+            std::cerr << "tarvex-encode-template: the program accepts exactly "
+                      << tarvex::accepted_template_sums.size() << " templates, " << sums.size() << " given\n";
             return 1;
         }
         if (auto error = tarvex::write_file_atomically(sums_file, sums_source(sums))) {

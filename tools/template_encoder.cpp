@@ -23,7 +23,8 @@ std::optional<std::string> encode_line(std::string_view line, int key, std::size
         return "line " + std::to_string(number) + " holds a NUL character, which no template can carry";
     const std::string encoded = shift(line, key);
     if (encoded.find_first_of("\r\n") != std::string::npos)
-        return "line " + std::to_string(number) + " would hold a line break once encoded (a control character)";
+        return "line " + std::to_string(number) +
+               " would hold a line break once encoded (a control character)";
     return std::nullopt;
 }
 

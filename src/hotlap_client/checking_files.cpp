@@ -16,15 +16,29 @@ namespace {
 
 // The fixed game files are named from fragments, so their names do not stand in the program as
 // plain text for anyone looking for what to swap.
-std::string season_folder() { return std::string("sea") + "son" + "0" + "0\\"; }
-std::string vehicles_folder() { return season_folder() + "veh" + "icles\\"; }
-std::string tracks_folder() { return season_folder() + "tra" + "cks\\"; }
+std::string season_folder() {
+    return std::string("sea") + "son" + "0" + "0\\";
+}
+std::string vehicles_folder() {
+    return season_folder() + "veh" + "icles\\";
+}
+std::string tracks_folder() {
+    return season_folder() + "tra" + "cks\\";
+}
 // The car every player drives under PlayerCarEqual.
-std::string equal_car_file() { return vehicles_folder() + "fer" + "rari\\" + "g0" + "3gp" + "xa" + ".veh"; }
+std::string equal_car_file() {
+    return vehicles_folder() + "fer" + "rari\\" + "g0" + "3gp" + "xa" + ".veh";
+}
 // The second vehicle file checked once the car's own file is in order.
-std::string second_vehicle_file() { return vehicles_folder() + "def" + "ault" + ".v" + "hs"; }
-std::string dry_track_file() { return tracks_folder() + "ter" + "ra" + "dry" + ".a" + "iw"; }
-std::string wet_track_file() { return tracks_folder() + "ter" + "ra" + "wet" + ".a" + "iw"; }
+std::string second_vehicle_file() {
+    return vehicles_folder() + "def" + "ault" + ".v" + "hs";
+}
+std::string dry_track_file() {
+    return tracks_folder() + "ter" + "ra" + "dry" + ".a" + "iw";
+}
+std::string wet_track_file() {
+    return tracks_folder() + "ter" + "ra" + "wet" + ".a" + "iw";
+}
 
 std::string_view as_text(const FileBytes& file) {
     return {reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()};
@@ -55,7 +69,8 @@ constexpr Aid driving_aids[] = {
 
 } // namespace
 
-std::string read_value(std::string_view text, std::string_view section, std::string_view key, int occurrence) {
+std::string read_value(std::string_view text, std::string_view section, std::string_view key,
+                       int occurrence) {
     const std::string lower_key = to_lower_ansi(key);
     const std::string lower_section = to_lower_ansi(section);
     enum class Where { before, inside, after } where = Where::before;
@@ -69,7 +84,8 @@ std::string read_value(std::string_view text, std::string_view section, std::str
             break;
         case Where::inside: {
             const auto e = line.find('=');
-            const std::string_view key_part = e == std::string_view::npos ? std::string_view() : line.substr(0, e);
+            const std::string_view key_part =
+                e == std::string_view::npos ? std::string_view() : line.substr(0, e);
             if (trim_blanks(to_lower_ansi(key_part)) == lower_key) {
                 ++count;
                 if (count == occurrence) result = std::string(line.substr(e + 1));
@@ -90,13 +106,14 @@ std::string read_value(std::string_view text, std::string_view section, std::str
     return result;
 }
 
-TemplateFiles template_files(const fs::path& templates_dir, const fs::path& work_dir, std::string_view game_file_name,
-                             std::span<const std::int64_t> accepted_sums) {
+TemplateFiles template_files(const fs::path& templates_dir, const fs::path& work_dir,
+                             std::string_view game_file_name, std::span<const std::int64_t> accepted_sums) {
     TemplateFiles files;
     files.accepted_sums = accepted_sums;
     files.name = to_lower_ansi(game_file_name);
     const std::string encoded_name = files.name + ".enc";
-    files.encoded = find_entry_ignoring_case(templates_dir, encoded_name).value_or(templates_dir / encoded_name);
+    files.encoded =
+        find_entry_ignoring_case(templates_dir, encoded_name).value_or(templates_dir / encoded_name);
     files.plain = work_dir / files.name;
     return files;
 }
@@ -108,7 +125,8 @@ std::string compare_with_template(const std::optional<fs::path>& game_file, cons
     std::error_code ec;
     if (!fs::is_regular_file(files.encoded, ec)) return "VEH: FAILED [Template missing]";
 
-    const TemplateDecoding decoding = decode_template(files.encoded, files.plain, files.name, files.accepted_sums);
+    const TemplateDecoding decoding =
+        decode_template(files.encoded, files.plain, files.name, files.accepted_sums);
     const FileBytes plain = read_whole_file(files.plain);
     fs::remove(files.plain, ec);
     if (decoding.failure || !plain.ok()) return "VEH: FAILED [Template not decoded]";
@@ -146,7 +164,8 @@ std::string compare_sums_with_template(const std::optional<fs::path>& game_file,
     const std::optional<std::uint64_t> s1 = game_file ? content_sum(*game_file) : std::nullopt;
     std::error_code ec;
     if (!s1 || !fs::is_regular_file(files.encoded, ec)) return failed;
-    const TemplateDecoding decoding = decode_template(files.encoded, files.plain, files.name, files.accepted_sums);
+    const TemplateDecoding decoding =
+        decode_template(files.encoded, files.plain, files.name, files.accepted_sums);
     const std::optional<std::uint64_t> s2 = decoding.failure ? std::nullopt : content_sum(files.plain);
     if (!decoding.intact || !s2 || *s1 != *s2) return failed;
     return "";
@@ -162,18 +181,21 @@ std::string PlayerSetupValidation::validate_car(const ProgramState& state, int s
                     state.race.car_vehicle_file[static_cast<std::size_t>(slot)]);
 }
 
-std::string PlayerSetupValidation::vehicle_verdict(std::string_view f1_2000_dir, std::string_view vehicle_file) {
+std::string PlayerSetupValidation::vehicle_verdict(std::string_view f1_2000_dir,
+                                                   std::string_view vehicle_file) {
     // The car's vehicle file is named by the replay: it must lie inside the game folder.
     const auto file = setup_.resolver.resolve_inside(f1_2000_dir, vehicle_file);
     if (!file) return "VEH: FAILED [Vehicle file not found]";
-    return compare_with_template(file, template_files(setup_.templates_dir, setup_.work_dir, file_name_of(vehicle_file), setup_.accepted_sums));
+    return compare_with_template(file, template_files(setup_.templates_dir, setup_.work_dir,
+                                                      file_name_of(vehicle_file), setup_.accepted_sums));
 }
 
 std::string PlayerSetupValidation::validate(std::string_view f1_2000_dir, std::string_view car_name,
                                             std::string_view car_vehicle_file) {
     // The name reads driver, " - ", "#", number, blank, team.
     const auto hash = car_name.find('#');
-    if (hash == std::string_view::npos || hash < 3) return ".PLR file not found (no driver name in the car name)";
+    if (hash == std::string_view::npos || hash < 3)
+        return ".PLR file not found (no driver name in the car name)";
     const std::string driver(trim_blanks(car_name.substr(0, hash - 3)));
 
     // The driver name comes from the replay: the player file must lie inside the game folder.
@@ -201,8 +223,8 @@ std::string PlayerSetupValidation::validate(std::string_view f1_2000_dir, std::s
 
     const auto track_check = [&](const std::string& relative) {
         return compare_sums_with_template(setup_.resolver.resolve_inside(f1_2000_dir, relative),
-                                          template_files(setup_.templates_dir, setup_.work_dir, file_name_of(relative),
-                                                        setup_.accepted_sums));
+                                          template_files(setup_.templates_dir, setup_.work_dir,
+                                                         file_name_of(relative), setup_.accepted_sums));
     };
     const std::string t = track_check(dry_track_file()) + " " + track_check(wet_track_file());
     const std::string track = t == " " ? "TRACK: ok" : "TRACK: " + t;

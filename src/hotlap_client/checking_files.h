@@ -37,14 +37,15 @@ struct TemplateFiles {
 };
 
 // The template of a game file name; the encoded file is found without regard to letter case.
-TemplateFiles template_files(const std::filesystem::path& templates_dir, const std::filesystem::path& work_dir,
-                             std::string_view game_file_name,
+TemplateFiles template_files(const std::filesystem::path& templates_dir,
+                             const std::filesystem::path& work_dir, std::string_view game_file_name,
                              std::span<const std::int64_t> accepted_sums = accepted_template_sums);
 
 // Compare with template: "VEH: ok", "VEH: " followed by "FAILED:[SECTION]  " for every section
 // holding a differing value, or "VEH: FAILED [Template corrupted]" when the template is not intact.
 // A game file or template that is missing or unreadable gives its own "VEH: FAILED [...]".
-std::string compare_with_template(const std::optional<std::filesystem::path>& game_file, const TemplateFiles& files);
+std::string compare_with_template(const std::optional<std::filesystem::path>& game_file,
+                                  const TemplateFiles& files);
 
 // Compare sums with template: "" when the game file's content sum equals the intact template's,
 // else "FAILED (" name ")". The decoded template stays in the writable folder.
@@ -62,7 +63,7 @@ struct ValidationSetup {
     std::filesystem::path templates_dir; // the shipped "templates" folder
     std::filesystem::path work_dir;      // writable: the templates are decoded here
     GamePathResolver resolver;
-    Timestamping* fingerprint = nullptr; // compared for the report; nothing reported when null
+    Timestamping* fingerprint = nullptr;         // compared for the report; nothing reported when null
     std::function<void(const std::string&)> log; // the client's log (List1)
     // Whole-file sums of intact templates: the shipped ones unless a test brings its own.
     std::span<const std::int64_t> accepted_sums = accepted_template_sums;
@@ -76,7 +77,8 @@ public:
     std::string validate_car(const ProgramState& state, int slot) override;
 
     // The same for a car name ("driver - #7 team") and its vehicle file from the replay.
-    std::string validate(std::string_view f1_2000_dir, std::string_view car_name, std::string_view car_vehicle_file);
+    std::string validate(std::string_view f1_2000_dir, std::string_view car_name,
+                         std::string_view car_vehicle_file);
 
 private:
     std::string vehicle_verdict(std::string_view f1_2000_dir, std::string_view vehicle_file);

@@ -15,7 +15,8 @@ constexpr std::string_view checksum_tag = "CHECKSUM:";
 // 0 when there is none. Exact for every sum a template can hold.
 std::int64_t leading_number(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
     std::int64_t value = 0;
@@ -30,13 +31,15 @@ std::int64_t leading_number(std::string_view text) {
 
 std::uint64_t text_sum(std::string_view text) {
     std::uint64_t sum = 0;
-    for (char c : text) sum += static_cast<unsigned char>(c);
+    for (char c : text)
+        sum += static_cast<unsigned char>(c);
     return sum;
 }
 
 std::uint64_t content_sum_of_text(std::string_view text) {
     std::uint64_t sum = 0;
-    for (std::string_view line : split_lines(text)) sum += text_sum(line);
+    for (std::string_view line : split_lines(text))
+        sum += text_sum(line);
     return sum;
 }
 
@@ -51,7 +54,8 @@ std::string unshift(std::string_view text, int key) {
     std::string out(text.size(), '\0');
     for (std::size_t i = 0; i < text.size(); ++i) {
         int v = static_cast<unsigned char>(text[i]) - key;
-        while (v <= 0) v += 255;
+        while (v <= 0)
+            v += 255;
         out[i] = static_cast<char>(static_cast<unsigned char>(v));
     }
     return out;
@@ -99,13 +103,15 @@ DecodedTemplate decode_template_text(std::string_view encoded, std::string_view 
         sum += text_sum(last);
     }
     // The checksum line, or the last line when there is none, read from its tenth character on.
-    const std::int64_t stated = leading_number(std::string_view(last).substr(std::min<std::size_t>(9, last.size())));
+    const std::int64_t stated =
+        leading_number(std::string_view(last).substr(std::min<std::size_t>(9, last.size())));
     out.checksum_matches = stated >= 0 && static_cast<std::uint64_t>(stated) == sum;
     return out;
 }
 
-TemplateDecoding decode_template(const std::filesystem::path& encoded_path, const std::filesystem::path& plain_path,
-                                 std::string_view expected_name, std::span<const std::int64_t> accepted) {
+TemplateDecoding decode_template(const std::filesystem::path& encoded_path,
+                                 const std::filesystem::path& plain_path, std::string_view expected_name,
+                                 std::span<const std::int64_t> accepted) {
     TemplateDecoding result;
     const FileBytes file = read_whole_file(encoded_path);
     if (!file.ok()) {
@@ -115,7 +121,8 @@ TemplateDecoding decode_template(const std::filesystem::path& encoded_path, cons
     const DecodedTemplate decoded = decode_template_text(
         std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()), expected_name);
     if (auto error = write_file_atomically(plain_path, decoded.plain)) result.failure = *error;
-    result.intact = decoded.name_matches && decoded.checksum_matches && is_accepted_template_sum(whole_file_sum_of(file.bytes), accepted);
+    result.intact = decoded.name_matches && decoded.checksum_matches &&
+                    is_accepted_template_sum(whole_file_sum_of(file.bytes), accepted);
     return result;
 }
 

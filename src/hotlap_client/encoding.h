@@ -24,7 +24,9 @@ inline constexpr int template_upper_key = 252;
 inline constexpr int template_restart_key = 238;
 
 // The line key that follows key.
-constexpr int next_line_key(int key) { return key + 1 > template_upper_key ? template_restart_key : key + 1; }
+constexpr int next_line_key(int key) {
+    return key + 1 > template_upper_key ? template_restart_key : key + 1;
+}
 
 // Whole-file sums of the templates shipped in templates\ (one per template).
 extern const std::array<std::int64_t, 25> accepted_template_sums;
@@ -53,7 +55,7 @@ bool is_accepted_template_sum(std::int64_t sum,
 
 // An encoded template decoded in memory.
 struct DecodedTemplate {
-    std::string plain;        // the text lines, each ended by CR LF
+    std::string plain;         // the text lines, each ended by CR LF
     bool name_matches = false; // the name line names the expected file (letter case ignored)
     bool checksum_matches = false;
 };
@@ -71,8 +73,8 @@ struct TemplateDecoding {
 // name) and tells whether the template is intact: its name line names expected_name, its
 // "CHECKSUM:" value is the content sum of its text lines and its whole-file sum is accepted (by
 // default: one of the shipped templates' sums).
-TemplateDecoding decode_template(const std::filesystem::path& encoded_path, const std::filesystem::path& plain_path,
-                                 std::string_view expected_name,
+TemplateDecoding decode_template(const std::filesystem::path& encoded_path,
+                                 const std::filesystem::path& plain_path, std::string_view expected_name,
                                  std::span<const std::int64_t> accepted = accepted_template_sums);
 
 } // namespace tarvex

@@ -21,7 +21,8 @@ Digest digest_of(const std::optional<std::filesystem::path>& exe) {
 
 } // namespace
 
-std::optional<std::filesystem::path> game_executable(const GamePathResolver& resolver, std::string_view f1_2000_dir) {
+std::optional<std::filesystem::path> game_executable(const GamePathResolver& resolver,
+                                                     std::string_view f1_2000_dir) {
     return resolver.resolve(std::string(f1_2000_dir) + "f1_2000.exe");
 }
 
@@ -33,7 +34,8 @@ std::optional<std::string> record_exe_digest(IniSettings& settings, const GamePa
     return std::nullopt;
 }
 
-ExeCheck check_exe_integrity(IniSettings& settings, const GamePathResolver& resolver, std::string_view f1_2000_dir) {
+ExeCheck check_exe_integrity(IniSettings& settings, const GamePathResolver& resolver,
+                             std::string_view f1_2000_dir) {
     ExeCheck check;
     const auto exe = game_executable(resolver, f1_2000_dir);
     const Digest digest = digest_of(exe);

@@ -16,7 +16,8 @@ namespace tarvex {
 inline constexpr std::string_view exe_digest_key = "f1_2000_exe_sha256";
 
 // The executable f1_2000_dir followed by "f1_2000.exe", found without regard to letter case.
-std::optional<std::filesystem::path> game_executable(const GamePathResolver& resolver, std::string_view f1_2000_dir);
+std::optional<std::filesystem::path> game_executable(const GamePathResolver& resolver,
+                                                     std::string_view f1_2000_dir);
 
 // Stores the executable's digest under "f1_2000_exe_sha256"; call after the game was located.
 // Returns the reason when the executable cannot be read (nothing is stored then).
@@ -30,6 +31,7 @@ struct ExeCheck {
 };
 
 // Passes while the executable has the stored digest. Settings without a digest record it now.
-ExeCheck check_exe_integrity(IniSettings& settings, const GamePathResolver& resolver, std::string_view f1_2000_dir);
+ExeCheck check_exe_integrity(IniSettings& settings, const GamePathResolver& resolver,
+                             std::string_view f1_2000_dir);
 
 } // namespace tarvex

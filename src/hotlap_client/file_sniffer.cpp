@@ -51,7 +51,9 @@ FileSniffer::FileSniffer(WatcherSetup setup, QWidget* parent, std::unique_ptr<Wa
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { unload(); });
 }
 
-FileSniffer::~FileSniffer() { unload(); }
+FileSniffer::~FileSniffer() {
+    unload();
+}
 
 void FileSniffer::open_modal(WatcherSetup setup, QWidget* parent) {
     if (setup.flags && setup.flags->loading) return;
@@ -107,9 +109,13 @@ void FileSniffer::set_timer_enabled(bool enabled) {
         await_new_file_timer->stop();
 }
 
-void FileSniffer::show_hourglass() { setCursor(Qt::WaitCursor); }
+void FileSniffer::show_hourglass() {
+    setCursor(Qt::WaitCursor);
+}
 
-void FileSniffer::process_events() { QCoreApplication::processEvents(); }
+void FileSniffer::process_events() {
+    QCoreApplication::processEvents();
+}
 
 void FileSniffer::wait_while_events_run(std::chrono::milliseconds duration) {
     if (unloaded_) return;

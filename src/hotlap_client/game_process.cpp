@@ -22,9 +22,11 @@ bool is_file_open(const fs::path& path) {
     const fs::path self = fs::read_symlink("/proc/self", ec); // our own process id
     for (fs::directory_iterator proc("/proc", ec), end; !ec && proc != end; proc.increment(ec)) {
         const std::string pid = proc->path().filename().string();
-        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos || pid == self.string()) continue;
+        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos || pid == self.string())
+            continue;
         std::error_code fd_ec;
-        for (fs::directory_iterator fd(proc->path() / "fd", fd_ec); !fd_ec && fd != end; fd.increment(fd_ec)) {
+        for (fs::directory_iterator fd(proc->path() / "fd", fd_ec); !fd_ec && fd != end;
+             fd.increment(fd_ec)) {
             std::error_code link_ec;
             const fs::path target = fs::read_symlink(fd->path(), link_ec);
             // Sockets, pipes and the like read "socket:[1234]"; only paths can be our file.

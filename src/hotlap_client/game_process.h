@@ -21,7 +21,8 @@ bool is_windows_executable(const std::filesystem::path& path);
 // Starts program (with arg, when given, as its only argument) in folder as its current folder,
 // detached: the program outlives this one and leaves no zombie behind. Returns the reason when it
 // could not be started.
-std::optional<std::string> start_detached(const std::filesystem::path& program, const std::optional<std::string>& arg,
+std::optional<std::string> start_detached(const std::filesystem::path& program,
+                                          const std::optional<std::string>& arg,
                                           const std::filesystem::path& folder);
 
 struct GameStart {

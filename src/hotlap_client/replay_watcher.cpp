@@ -49,9 +49,13 @@ std::string time_date_line(std::chrono::system_clock::time_point when) {
 ReplayWatcher::ReplayWatcher(WatcherSetup setup, WatcherWindow& window, WatcherSystem& system)
     : setup_(std::move(setup)), window_(window), system_(system) {}
 
-std::string ReplayWatcher::caption() { return "Verezu ZazIde Zedizo" + version_suffix(); }
+std::string ReplayWatcher::caption() {
+    return "Verezu ZazIde Zedizo" + version_suffix();
+}
 
-std::int64_t ReplayWatcher::now_seconds() { return whole_seconds(system_.now()); }
+std::int64_t ReplayWatcher::now_seconds() {
+    return whole_seconds(system_.now());
+}
 
 void ReplayWatcher::window_load() {
     closed_ = false;
@@ -135,7 +139,8 @@ void ReplayWatcher::timer_tick() {
                 handle_replay(file, *kept);
                 if (closed_) return;
             } else if (ignored_.emplace(name, *modified).second) {
-                log("Ignored new file " + folder_text + name + " - not a replay (no .VCR or .vcr in its name)");
+                log("Ignored new file " + folder_text + name +
+                    " - not a replay (no .VCR or .vcr in its name)");
             }
         }
         window_.process_events();
@@ -179,8 +184,9 @@ void ReplayWatcher::handle_replay(const fs::path& replay, const std::string& kep
         std::optional<std::string> failure = copy_whole_file(replay, kept_copy);
         if (!failure) failure = copy_whole_file(kept_copy, working_copy);
         if (!failure) {
-            PlayerSetupValidation validation({setup_.templates_dir, setup_.work_dir, setup_.resolver, setup_.fingerprint,
-                                              [this](const std::string& line) { log(line); }, setup_.accepted_sums});
+            PlayerSetupValidation validation(
+                {setup_.templates_dir, setup_.work_dir, setup_.resolver, setup_.fingerprint,
+                 [this](const std::string& line) { log(line); }, setup_.accepted_sums});
             if (setup_.load_replay)
                 failure = setup_.load_replay(working_copy.string(), validation);
             else
@@ -200,7 +206,9 @@ void ReplayWatcher::handle_replay(const fs::path& replay, const std::string& kep
     start_watching();
 }
 
-void ReplayWatcher::give_a_bit_of_a_pause() { window_.wait_while_events_run(setup_.pause_length); }
+void ReplayWatcher::give_a_bit_of_a_pause() {
+    window_.wait_while_events_run(setup_.pause_length);
+}
 
 void ReplayWatcher::window_unload() {
     closed_ = true;

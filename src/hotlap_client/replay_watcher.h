@@ -56,7 +56,8 @@ public:
 
 // Loads a replay through the main window's read_replay_and_all; the window's LoadingHooks answer
 // validate_car with the validator. Returns the reason when the replay was not loaded.
-using ReplayLoader = std::function<std::optional<std::string>(const std::string& path, CarValidator& validator)>;
+using ReplayLoader =
+    std::function<std::optional<std::string>(const std::string& path, CarValidator& validator)>;
 
 struct WatcherSetup {
     ProgramFlags* flags = nullptr;   // f1_2000_dir, hotlap_mode, hotlap_client_active (required)
@@ -84,7 +85,17 @@ std::string time_date_line(std::chrono::system_clock::time_point when);
 
 class ReplayWatcher {
 public:
-    enum class State { idle, starting, watching, found, waiting_for_closure, rejected, loading, pause, closed };
+    enum class State {
+        idle,
+        starting,
+        watching,
+        found,
+        waiting_for_closure,
+        rejected,
+        loading,
+        pause,
+        closed
+    };
 
     ReplayWatcher(WatcherSetup setup, WatcherWindow& window, WatcherSystem& system);
 

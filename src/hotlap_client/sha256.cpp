@@ -16,7 +16,9 @@ constexpr std::array<std::uint32_t, 64> round_constants = {
     0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
     0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
 
-constexpr std::uint32_t rotr(std::uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
+constexpr std::uint32_t rotr(std::uint32_t x, int n) {
+    return (x >> n) | (x << (32 - n));
+}
 
 } // namespace
 
@@ -69,7 +71,8 @@ void Sha256::update(std::span<const std::uint8_t> bytes) {
         block(buffer_.data());
         buffered_ = 0;
     }
-    for (; i + 64 <= bytes.size(); i += 64) block(bytes.data() + i);
+    for (; i + 64 <= bytes.size(); i += 64)
+        block(bytes.data() + i);
     if (i < bytes.size()) {
         std::memcpy(buffer_.data(), bytes.data() + i, bytes.size() - i);
         buffered_ = bytes.size() - i;
@@ -85,11 +88,13 @@ std::array<std::uint8_t, 32> Sha256::finish() {
     std::array<std::uint8_t, 72> tail{};
     tail[0] = 0x80;
     const std::size_t pad = (buffered_ < 56 ? 56 : 120) - buffered_;
-    for (int k = 0; k < 8; ++k) tail[pad + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(bits >> (56 - 8 * k));
+    for (int k = 0; k < 8; ++k)
+        tail[pad + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(bits >> (56 - 8 * k));
     update(std::span<const std::uint8_t>(tail.data(), pad + 8));
     std::array<std::uint8_t, 32> out{};
     for (int i = 0; i < 8; ++i)
-        for (int k = 0; k < 4; ++k) out[4 * i + k] = static_cast<std::uint8_t>(h_[i] >> (24 - 8 * k));
+        for (int k = 0; k < 4; ++k)
+            out[4 * i + k] = static_cast<std::uint8_t>(h_[i] >> (24 - 8 * k));
     return out;
 }
 

@@ -41,7 +41,8 @@ static_assert(std::size(shipped_sums) == std::tuple_size_v<decltype(accepted_tem
 
 const std::array<std::int64_t, 25> accepted_template_sums = [] {
     std::array<std::int64_t, 25> sums{};
-    for (std::size_t i = 0; i < sums.size(); ++i) sums[i] = shipped_sums[i];
+    for (std::size_t i = 0; i < sums.size(); ++i)
+        sums[i] = shipped_sums[i];
     return sums;
 }();
 

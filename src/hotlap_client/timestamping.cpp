@@ -15,14 +15,23 @@ const std::string tracks = "season00\\tracks\\";
 
 const std::vector<std::string>& team_vehicle_files() {
     static const std::vector<std::string> files = {
-        vehicles + "arrows\\g18gpxa.veh",   vehicles + "arrows\\g19gpxa.veh",   vehicles + "bar\\g22gpxa.veh",
-        vehicles + "bar\\g23gpxa.veh",      vehicles + "benetton\\h11gpxa.veh", vehicles + "benetton\\h12gpxa.veh",
-        vehicles + "ferrari\\g03gpxa.veh",  vehicles + "ferrari\\g04gpxa.veh",  vehicles + "jaguar\\i07gpxa.veh",
-        vehicles + "jaguar\\i08gpxa.veh",   vehicles + "jordan\\j05gpxa.veh",   vehicles + "jordan\\j06gpxa.veh",
-        vehicles + "mclaren\\g01gpxa.veh",  vehicles + "mclaren\\g02gpxa.veh",  vehicles + "minardi\\h20gpxa.veh",
-        vehicles + "minardi\\h21gpxa.veh",  vehicles + "prost\\g14gpxa.veh",    vehicles + "prost\\g15gpxa.veh",
-        vehicles + "sauber\\g16gpxa.veh",   vehicles + "sauber\\g17gpxa.veh",   vehicles + "williams\\h09gpxa.veh",
-        vehicles + "williams\\h10gpxa.veh"};
+        vehicles + "arrows\\g18gpxa.veh",   vehicles + "arrows\\g19gpxa.veh",
+        vehicles + "bar\\g22gpxa.veh",      vehicles + "bar\\g23gpxa.veh",
+        vehicles + "benetton\\h11gpxa.veh", vehicles + "benetton\\h12gpxa.veh",
+        vehicles + "ferrari\\g03gpxa.veh",  vehicles + "ferrari\\g04gpxa.veh",
+        vehicles + "jaguar\\i07gpxa.veh",   vehicles + "jaguar\\i08gpxa.veh",
+        vehicles + "jordan\\j05gpxa.veh",   vehicles + "jordan\\j06gpxa.veh",
+        vehicles + "mclaren\\g01gpxa.veh",  vehicles + "mclaren\\g02gpxa.veh",
+        vehicles + "minardi\\h20gpxa.veh",  vehicles + "minardi\\h21gpxa.veh",
+        vehicles + "prost\\g14gpxa.veh",    vehicles + "prost\\g15gpxa.veh",
+        vehicles + "sauber\\g16gpxa.veh",   vehicles + "sauber\\g17gpxa.veh",
+        vehicles + "williams\\h09gpxa.veh", vehicles + "williams\\h10gpxa.veh"};
+    return files;
+}
+
+// The three shared files in the given order, then the 22 vehicle files.
+std::vector<std::string> three_then_vehicles(std::vector<std::string> files) {
+    files.insert(files.end(), team_vehicle_files().begin(), team_vehicle_files().end());
     return files;
 }
 
@@ -34,20 +43,14 @@ std::string_view file_name_of(std::string_view path) {
 }
 
 const std::vector<std::string>& watched_files_record_order() {
-    static const std::vector<std::string> files = [] {
-        std::vector<std::string> f = {vehicles + "default.vhs", tracks + "terradry.aiw", tracks + "terrawet.aiw"};
-        f.insert(f.end(), team_vehicle_files().begin(), team_vehicle_files().end());
-        return f;
-    }();
+    static const std::vector<std::string> files =
+        three_then_vehicles({vehicles + "default.vhs", tracks + "terradry.aiw", tracks + "terrawet.aiw"});
     return files;
 }
 
 const std::vector<std::string>& watched_files_compare_order() {
-    static const std::vector<std::string> files = [] {
-        std::vector<std::string> f = {tracks + "terradry.aiw", tracks + "terrawet.aiw", vehicles + "default.vhs"};
-        f.insert(f.end(), team_vehicle_files().begin(), team_vehicle_files().end());
-        return f;
-    }();
+    static const std::vector<std::string> files =
+        three_then_vehicles({tracks + "terradry.aiw", tracks + "terrawet.aiw", vehicles + "default.vhs"});
     return files;
 }
 
@@ -100,7 +103,8 @@ bool Timestamping::has_changed(std::string_view path) {
 }
 
 void Timestamping::record_all(std::string_view f1_2000_dir) {
-    for (const auto& file : watched_files_record_order()) record(std::string(f1_2000_dir) + file);
+    for (const auto& file : watched_files_record_order())
+        record(std::string(f1_2000_dir) + file);
 }
 
 std::string Timestamping::report_changes(std::string_view f1_2000_dir) {

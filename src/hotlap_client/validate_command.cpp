@@ -31,9 +31,11 @@ public:
     }
     void show_message(const Message& message) override {
         std::string text = message.text;
-        for (std::size_t p; (p = text.find("\r\n")) != std::string::npos;) text.replace(p, 2, "\n");
+        for (std::size_t p; (p = text.find("\r\n")) != std::string::npos;)
+            text.replace(p, 2, "\n");
         err_ << ansi_to_utf8(text) << "\n";
     }
+
 private:
     CarValidator& validator_;
     int& current_slot_;
@@ -45,7 +47,8 @@ class ScratchFolder {
 public:
     ScratchFolder() {
         std::random_device rd;
-        path_ = fs::temp_directory_path() / ("tarvex-validate-" + std::to_string(rd()) + std::to_string(rd()));
+        path_ =
+            fs::temp_directory_path() / ("tarvex-validate-" + std::to_string(rd()) + std::to_string(rd()));
         fs::create_directories(path_, ec_);
     }
     ~ScratchFolder() {
@@ -77,7 +80,8 @@ fs::path default_templates_folder() {
 
 int run_validate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const auto usage_error = [&](const std::string& what) {
-        err << "tarvex-cli validate: " << what << "\nUsage: " << validate_synopsis << "\n" << TARVEX_VALIDATE_USAGE;
+        err << "tarvex-cli validate: " << what << "\nUsage: " << validate_synopsis << "\n"
+            << TARVEX_VALIDATE_USAGE;
         return 2;
     };
     std::string game_dir;
@@ -102,15 +106,18 @@ int run_validate(const std::vector<std::string>& args, std::ostream& out, std::o
         }
     }
     if (game_dir.empty()) return usage_error("no game folder given (--game DIR)");
-    if (files.size() != 1) return usage_error(files.empty() ? "no replay given" : "only one replay at a time");
+    if (files.size() != 1)
+        return usage_error(files.empty() ? "no replay given" : "only one replay at a time");
     std::error_code ec;
     if (!fs::is_directory(game_dir, ec)) return usage_error("no such game folder: " + game_dir);
     if (game_dir.back() != '/' && game_dir.back() != '\\') game_dir += '/';
     if (templates_dir.empty()) templates_dir = default_templates_folder();
-    if (!fs::is_directory(templates_dir, ec)) return usage_error("no such templates folder: " + templates_dir.string());
+    if (!fs::is_directory(templates_dir, ec))
+        return usage_error("no such templates folder: " + templates_dir.string());
     ScratchFolder scratch;
     if (!scratch.ok()) {
-        err << "tarvex-cli validate: cannot create a folder in " << fs::temp_directory_path().string() << "\n";
+        err << "tarvex-cli validate: cannot create a folder in " << fs::temp_directory_path().string()
+            << "\n";
         return 1;
     }
 
@@ -139,7 +146,8 @@ int run_validate(const std::vector<std::string>& args, std::ostream& out, std::o
         out << "\nCar " << c << ": " << ansi_to_utf8(name.driver);
         if (name.split) out << "  #" << name.number << "  " << ansi_to_utf8(name.team);
         out << "\n";
-        for (const std::string& line : checked[c]) out << "  vehicle file: " << ansi_to_utf8(line) << "\n";
+        for (const std::string& line : checked[c])
+            out << "  vehicle file: " << ansi_to_utf8(line) << "\n";
         out << "  " << ansi_to_utf8(race.car_validation[c]) << "\n";
     }
     return 0;

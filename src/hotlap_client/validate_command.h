@@ -13,10 +13,10 @@
 namespace tarvex {
 
 // The usage lines of the validate command, joined into tarvex-cli's usage text.
-#define TARVEX_VALIDATE_USAGE                                                                          \
-    "validate    loads one replay as the secure hotlap client does (the game files' fingerprint\n"     \
-    "            taken just before) and prints every car's validation text.\n"                        \
-    "  --game DIR       the F1-2000 folder (with Save\\ and season00\\)\n"                            \
+#define TARVEX_VALIDATE_USAGE                                                                                \
+    "validate    loads one replay as the secure hotlap client does (the game files' fingerprint\n"           \
+    "            taken just before) and prints every car's validation text.\n"                               \
+    "  --game DIR       the F1-2000 folder (with Save\\ and season00\\)\n"                                   \
     "  --templates DIR  the reference templates (default: templates beside tarvex-cli)\n"
 
 // The templates folder beside the program: <program dir>/templates, or ../share/tarvex/templates

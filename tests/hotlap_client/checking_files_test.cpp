@@ -37,19 +37,21 @@ struct ReadCase {
 TEST(ReadValue, FindsTheOccurrenceOfAKeyInItsSection) {
     const std::string engine_41 = [] {
         std::string t = "[ENGINE]\r\n";
-        for (int i = 1; i <= 41; ++i) t += "Curve=" + std::to_string(i) + "\r\n";
+        for (int i = 1; i <= 41; ++i)
+            t += "Curve=" + std::to_string(i) + "\r\n";
         return t;
     }();
     const std::string engine_40 = engine_41.substr(0, engine_41.rfind("Curve="));
     const ReadCase cases[] = {
-        {"value untrimmed, own case; section and key without regard to case", engine_file, "[GENERAL]", "name", 1,
-         " Car one "},
+        {"value untrimmed, own case; section and key without regard to case", engine_file, "[GENERAL]",
+         "name", 1, " Car one "},
         {"section found anywhere in a line", engine_file, "[ENGINE]", "revs", 1, "18000"},
         {"key part trimmed; second occurrence", engine_file, "[ENGINE]", "Torque", 2, "2"},
         {"the section ends at the next section line", engine_file, "[GENERAL]", "Revs", 1, ""},
         {"missing key", engine_file, "[GEARS]", "Gear1", 1, ""},
         {"occurrence beyond the count", engine_file, "[ENGINE]", "Revs", 2, ""},
-        {"key twice outside [ENGINE]", "[A]\r\nK=1\r\nK=2\r\n", "[A]", "K", 1, std::string(key_repeated_marker)},
+        {"key twice outside [ENGINE]", "[A]\r\nK=1\r\nK=2\r\n", "[A]", "K", 1,
+         std::string(key_repeated_marker)},
         {"up to 40 times in [ENGINE]", engine_40, "[ENGINE]", "Curve", 40, "40"},
         {"41 times in [ENGINE]", engine_41, "[ENGINE]", "Curve", 1, std::string(key_repeated_marker)},
         {"[ENGINE] rule needs the exact section text", engine_file, "[engine]", "Torque", 1,
@@ -75,9 +77,7 @@ const std::string g01 = "season00\\vehicles\\mclaren\\g01gpxa.veh";
 
 class ValidateCar : public ::testing::Test {
 protected:
-    ValidateCar() {
-        game.write_player("Ann Driver", GameFixture::player_text());
-    }
+    ValidateCar() { game.write_player("Ann Driver", GameFixture::player_text()); }
 
     std::string validate(const std::string& name = car, const std::string& vehicle = g01) {
         ValidationSetup setup;
@@ -102,8 +102,8 @@ protected:
 
 TEST_F(ValidateCar, EverythingInOrder) {
     stamps.record_all(game.f1_2000_dir);
-    EXPECT_EQ(version_suffix(),
-              " (v" + std::to_string(TARVEX_VERSION_MAJOR) + "." + std::to_string(TARVEX_VERSION_MINOR) + ")");
+    EXPECT_EQ(version_suffix(), " (v" + std::to_string(TARVEX_VERSION_MAJOR) + "." +
+                                    std::to_string(TARVEX_VERSION_MINOR) + ")");
     EXPECT_EQ(validate(), "VEH: ok;  TRACK: ok;  HELP: none " + version_suffix());
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0], game.f1_2000_dir + g01);
@@ -123,12 +123,20 @@ TEST_F(ValidateCar, DrivingAidsAndRaceConditions) {
         {{{"ShiftMode", "0"}, {"Throttle", "1"}}, "HELP:Throttle, AutoShifting"},
         {{{"QR_RaceWet", "1"}}, "HELP: noneRaceWet,"},
         {{{"QR_RaceWet", "1"}, {"QR_RaceRain", "1"}, {"AntiLock", "2"}}, "HELP:ABSRaceWet,RaceRain,"},
-        {{{"AutoPit", "<missing>"}}, "HELP:AutoPit"},                // a missing key counts as on
+        {{{"AutoPit", "<missing>"}}, "HELP:AutoPit"}, // a missing key counts as on
         {{{"Braking", "0 "}, {"SpinRecovery", "\"0\""}}, "HELP:Braking, Spin recovery"}, // exact values
-        {{{"AntiLock", "1"}, {"Throttle", "1"}, {"Steering", "1"}, {"Braking", "1"}, {"OppositeLock", "1"},
-          {"TrainingWheels", "1"}, {"ShiftMode", "2"}, {"SpinRecovery", "1"}, {"Invulnerable", "1"},
+        {{{"AntiLock", "1"},
+          {"Throttle", "1"},
+          {"Steering", "1"},
+          {"Braking", "1"},
+          {"OppositeLock", "1"},
+          {"TrainingWheels", "1"},
+          {"ShiftMode", "2"},
+          {"SpinRecovery", "1"},
+          {"Invulnerable", "1"},
           {"AutoPit", "1"}},
-         "HELP:ABS, Throttle, Steering, Braking, OppositeLock help, Training Wheels, AutoShifting, Spin recovery, "
+         "HELP:ABS, Throttle, Steering, Braking, OppositeLock help, Training Wheels, AutoShifting, Spin "
+         "recovery, "
          "Invulnerable, AutoPit"},
     };
     for (const auto& c : cases) {
@@ -149,10 +157,12 @@ TEST_F(ValidateCar, VehicleFileDifferences) {
         std::string verdict;
     };
     const Case cases[] = {
-        {"one value in [ENGINE]", replace(text, "RevLimit=18000", "RevLimit=19000"), "VEH: FAILED:[ENGINE]  "},
-        {"two values in one section give one entry", replace(text, "Gear1=2.90\r\nGear2=2.10", "Gear1=3\r\nGear2=3"),
-         "VEH: FAILED:[GEARS]  "},
-        {"two sections", replace(replace(text, "Description=Car", "Description=Bus"), "Gear2=2.10", "Gear2=0"),
+        {"one value in [ENGINE]", replace(text, "RevLimit=18000", "RevLimit=19000"),
+         "VEH: FAILED:[ENGINE]  "},
+        {"two values in one section give one entry",
+         replace(text, "Gear1=2.90\r\nGear2=2.10", "Gear1=3\r\nGear2=3"), "VEH: FAILED:[GEARS]  "},
+        {"two sections",
+         replace(replace(text, "Description=Car", "Description=Bus"), "Gear2=2.10", "Gear2=0"),
          "VEH: FAILED:[GENERAL]  FAILED:[GEARS]  "},
         {"blanks around key and value", replace(text, "RevLimit=18000", " RevLimit =  18000  "), "VEH: ok"},
         {"second of a repeated template key", replace(text, "TorqueCurve=200", "TorqueCurve=201"),
@@ -179,7 +189,8 @@ TEST_F(ValidateCar, TemplateKeysAboveTheFirstSectionAreNotReported) {
 
 TEST_F(ValidateCar, SecondVehicleFileReplacesAnOkVerdictOnly) {
     stamps.record_all(game.f1_2000_dir);
-    game.write("season00\\vehicles\\default.vhs", "[DEFAULTS]\r\nFuel=99\r\nTyres=Hard\r\n[PHYSICS]\r\nGrip=1.00\r\n");
+    game.write("season00\\vehicles\\default.vhs",
+               "[DEFAULTS]\r\nFuel=99\r\nTyres=Hard\r\n[PHYSICS]\r\nGrip=1.00\r\n");
     stamps.record_all(game.f1_2000_dir);
     EXPECT_EQ(validate(), with("VEH: FAILED:[DEFAULTS]  ", "TRACK: ok", "HELP: none"));
     // The car's own failure stands: the second file is not looked at.
@@ -203,13 +214,14 @@ TEST_F(ValidateCar, TemplatesWithAnUnknownWholeFileSumAreCorrupted) {
     stamps.record_all(game.f1_2000_dir);
     // Only the first template (default.vhs) keeps an accepted whole-file sum.
     game.accepted_sums.erase(game.accepted_sums.begin() + 1, game.accepted_sums.end());
-    EXPECT_EQ(validate(), with("VEH: FAILED [Template corrupted]", "TRACK: FAILED (terradry.aiw) FAILED (terrawet.aiw)",
-                               "HELP: none"));
+    EXPECT_EQ(validate(), with("VEH: FAILED [Template corrupted]",
+                               "TRACK: FAILED (terradry.aiw) FAILED (terrawet.aiw)", "HELP: none"));
 }
 
 TEST_F(ValidateCar, TrackFileChangedAndReported) {
     stamps.record_all(game.f1_2000_dir);
-    game.write("season00\\tracks\\terrawet.aiw", GameFixture::track_text("terrawet.aiw") + "wp_pos=(0,0,0)\r\n");
+    game.write("season00\\tracks\\terrawet.aiw",
+               GameFixture::track_text("terrawet.aiw") + "wp_pos=(0,0,0)\r\n");
     EXPECT_EQ(validate(), with("VEH: ok", "TRACK:  FAILED (terrawet.aiw)", "HELP: none",
                                "FAILED: files changed - terrawet.aiw"));
     fs::remove(game.disk("season00\\tracks\\terradry.aiw"));
@@ -228,7 +240,8 @@ TEST_F(ValidateCar, MissingFilesAreNamedInTheVerdict) {
     // A path from the replay may not leave the game folder.
     game.write("outside.veh", GameFixture::vehicle_text("outside.veh"));
     fs::rename(game.disk("outside.veh"), game.root / "outside.veh");
-    EXPECT_EQ(validate(car, "..\\outside.veh"), with("VEH: FAILED [Vehicle file not found]", "TRACK: ok", "HELP: none"));
+    EXPECT_EQ(validate(car, "..\\outside.veh"),
+              with("VEH: FAILED [Vehicle file not found]", "TRACK: ok", "HELP: none"));
     EXPECT_EQ(validate("..\\..\\x - #1 A"), ".PLR file not found");
     fs::remove(game.templates / "g01gpxa.veh.enc");
     EXPECT_EQ(validate(), with("VEH: FAILED [Template missing]", "TRACK: ok", "HELP: none"));

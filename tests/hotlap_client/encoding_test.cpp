@@ -23,12 +23,11 @@ struct UnshiftCase {
 
 TEST(Unshift, SubtractsTheKeyAndWrapsIntoOneTo255) {
     const UnshiftCase cases[] = {
-        {100, 40, 60},       // above the key: code minus key
-        {40, 40, 255},       // at the key: 255
-        {30, 40, 245},       // below the key: code minus key plus 255
-        {0, 254, 1},         // the lowest code with the highest key
-        {255, 1, 254},
-        {1, 1, 255},
+        {100, 40, 60}, // above the key: code minus key
+        {40, 40, 255}, // at the key: 255
+        {30, 40, 245}, // below the key: code minus key plus 255
+        {0, 254, 1},   // the lowest code with the highest key
+        {255, 1, 254}, {1, 1, 255},
     };
     for (const auto& c : cases) {
         const std::string out = unshift(std::string(1, static_cast<char>(c.code)), c.key);
@@ -40,8 +39,10 @@ TEST(Unshift, SubtractsTheKeyAndWrapsIntoOneTo255) {
 
 TEST(Shift, IsTheInverseOfUnshiftForEveryCodeAndKey) {
     std::string all;
-    for (int v = 1; v <= 255; ++v) all += static_cast<char>(v);
-    for (int key = 1; key <= 254; ++key) ASSERT_EQ(unshift(tools::shift(all, key), key), all) << key;
+    for (int v = 1; v <= 255; ++v)
+        all += static_cast<char>(v);
+    for (int key = 1; key <= 254; ++key)
+        ASSERT_EQ(unshift(tools::shift(all, key), key), all) << key;
 }
 
 TEST(Sums, TextSumAndContentSumIgnoreLineBreaks) {
@@ -58,7 +59,8 @@ TEST(Sums, ContentSumOfAFileGoesBeyondThirtyTwoBits) {
     line += "\n";
     {
         std::ofstream out(file, std::ios::binary);
-        for (int i = 0; i < 17000; ++i) out << line; // 17000 * 1023 * 255 > 2^32
+        for (int i = 0; i < 17000; ++i)
+            out << line; // 17000 * 1023 * 255 > 2^32
     }
     EXPECT_EQ(content_sum(file), std::optional<std::uint64_t>(17000ull * 1023 * 255));
     fs::remove(file);
@@ -68,15 +70,16 @@ TEST(Sums, ContentSumOfAFileGoesBeyondThirtyTwoBits) {
 std::vector<std::uint8_t> little_endian(const std::vector<std::int32_t>& values) {
     std::vector<std::uint8_t> bytes;
     for (std::int32_t v : values)
-        for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * k)));
+        for (int k = 0; k < 4; ++k)
+            bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * k)));
     return bytes;
 }
 
 TEST(WholeFileSum, AddsLittleEndianGroupsAndKeepsTheLastNineDigits) {
     EXPECT_EQ(whole_file_sum_of(little_endian({1, 2})), 3);
     // 12345678901 = 5 * 2147483647 + 1608260666
-    EXPECT_EQ(whole_file_sum_of(little_endian({2147483647, 2147483647, 2147483647, 2147483647, 2147483647,
-                                               1608260666})),
+    EXPECT_EQ(whole_file_sum_of(
+                  little_endian({2147483647, 2147483647, 2147483647, 2147483647, 2147483647, 1608260666})),
               345678901);
     EXPECT_EQ(whole_file_sum_of(little_endian({-1, -4})), -5);
     EXPECT_EQ(whole_file_sum_of(std::vector<std::uint8_t>{1, 0, 0, 0, 2}), 3); // short group padded
@@ -159,8 +162,8 @@ TEST(DecodeTemplate, WithoutAChecksumLineTheLastTextLineIsReadAsOne) {
     }
     ASSERT_FALSE(last.empty());
     const std::vector<int> keys = expected_line_keys(2);
-    const std::string encoded = tools::shift("x.aiw", template_name_key) + "\r\n" + tools::shift(first, keys[0]) +
-                                "\r\n" + tools::shift(last, keys[1]) + "\r\n";
+    const std::string encoded = tools::shift("x.aiw", template_name_key) + "\r\n" +
+                                tools::shift(first, keys[0]) + "\r\n" + tools::shift(last, keys[1]) + "\r\n";
     const DecodedTemplate decoded = decode_template_text(encoded, "x.aiw");
     EXPECT_EQ(decoded.plain, first + "\r\n" + last + "\r\n");
     EXPECT_TRUE(decoded.checksum_matches);
@@ -172,7 +175,8 @@ TEST(DecodeTemplate, WritesThePlainFileEvenWhenNotIntact) {
     const tools::EncodedTemplate made = tools::encode_template("terradry.aiw", "wp_pos=(1,2,3)\r\n");
     ASSERT_TRUE(made.ok());
     ASSERT_FALSE(write_file_atomically(dir / "terradry.aiw.enc", made.bytes));
-    const TemplateDecoding decoding = decode_template(dir / "terradry.aiw.enc", dir / "terradry.aiw", "terradry.aiw");
+    const TemplateDecoding decoding =
+        decode_template(dir / "terradry.aiw.enc", dir / "terradry.aiw", "terradry.aiw");
     EXPECT_FALSE(decoding.failure);
     // The test template's whole-file sum is not among the shipped ones.
     EXPECT_EQ(decoding.intact, is_accepted_template_sum(whole_file_sum(dir / "terradry.aiw.enc").value()));
@@ -198,8 +202,10 @@ TEST(EncodeTemplate, RefusesWhatCouldNotBeReadBack) {
     // Tabs and every code from 32 to 255 encode on every line key.
     std::string text;
     std::string line = "\t";
-    for (int v = 32; v <= 255; ++v) line += static_cast<char>(v);
-    for (int i = 0; i < 30; ++i) text += line + "\r\n";
+    for (int v = 32; v <= 255; ++v)
+        line += static_cast<char>(v);
+    for (int i = 0; i < 30; ++i)
+        text += line + "\r\n";
     const tools::EncodedTemplate made = tools::encode_template("all.veh", text);
     EXPECT_TRUE(made.ok()) << made.error;
 }

@@ -45,12 +45,7 @@ protected:
     }
 
     WatcherSetup setup() {
-        WatcherSetup s;
-        s.flags = &flags;
-        s.settings = &settings;
-        s.templates_dir = game.templates;
-        s.work_dir = game.work;
-        s.fingerprint = &stamps;
+        WatcherSetup s = game.watcher_setup(flags, settings, stamps);
         s.pause_length = std::chrono::milliseconds(10);
         return s;
     }
@@ -59,7 +54,8 @@ protected:
     static bool run_until(const std::function<bool()>& condition, int limit_ms = 5000) {
         QElapsedTimer timer;
         timer.start();
-        while (!condition() && timer.elapsed() < limit_ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+        while (!condition() && timer.elapsed() < limit_ms)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
         return condition();
     }
 

@@ -17,8 +17,10 @@ namespace {
 
 // Disk names differ in letter case from the game's paths: folders capitalised, files upper case.
 std::string disk_component(std::string part, bool last) {
-    for (char& c : part) c = last ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
-    if (!last && !part.empty()) part[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(part[0])));
+    for (char& c : part)
+        c = last ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+    if (!last && !part.empty())
+        part[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(part[0])));
     return part;
 }
 
@@ -49,7 +51,8 @@ fs::path GameFixture::disk(const std::string& relative) const {
     fs::path out = game;
     std::stringstream parts(relative);
     std::vector<std::string> components;
-    for (std::string part; std::getline(parts, part, '\\');) components.push_back(part);
+    for (std::string part; std::getline(parts, part, '\\');)
+        components.push_back(part);
     for (std::size_t i = 0; i < components.size(); ++i)
         out /= disk_component(components[i], i + 1 == components.size());
     return out;
@@ -67,9 +70,12 @@ std::string GameFixture::read(const std::string& relative) const {
 }
 
 std::string GameFixture::vehicle_text(const std::string& name) {
-    return "// vehicle " + name + "\r\n"
+    return "// vehicle " + name +
+           "\r\n"
            "[GENERAL]\r\n"
-           "Description=Car " + name + "\r\n"
+           "Description=Car " +
+           name +
+           "\r\n"
            "[ENGINE]\r\n"
            "RevLimit=18000\r\n"
            "TorqueCurve=100\r\n"
@@ -95,8 +101,15 @@ std::string GameFixture::player_text(const std::map<std::string, std::string>& c
     const std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> sections = {
         {"[GAMEOPTIONS]", {{"PlayerCarEqual", "0"}, {"Difficulty", "2"}}},
         {"[DRIVINGAIDS]",
-         {{"AntiLock", "0"}, {"Throttle", "0"}, {"Steering", "0"}, {"Braking", "0"}, {"OppositeLock", "0"},
-          {"TrainingWheels", "0"}, {"ShiftMode", "1"}, {"SpinRecovery", "0"}, {"Invulnerable", "0"},
+         {{"AntiLock", "0"},
+          {"Throttle", "0"},
+          {"Steering", "0"},
+          {"Braking", "0"},
+          {"OppositeLock", "0"},
+          {"TrainingWheels", "0"},
+          {"ShiftMode", "1"},
+          {"SpinRecovery", "0"},
+          {"Invulnerable", "0"},
           {"AutoPit", "0"}}},
         {"[RACECONDITIONS]", {{"QR_RaceWet", "0"}, {"QR_RaceRain", "0"}}},
     };
@@ -116,6 +129,18 @@ std::string GameFixture::player_text(const std::map<std::string, std::string>& c
 
 void GameFixture::write_player(const std::string& driver, const std::string& content) const {
     write("Save\\" + driver + "\\" + driver + ".PLR", content);
+}
+
+WatcherSetup GameFixture::watcher_setup(ProgramFlags& flags, IniSettings& settings,
+                                        Timestamping& stamps) const {
+    WatcherSetup setup;
+    setup.flags = &flags;
+    setup.settings = &settings;
+    setup.templates_dir = templates;
+    setup.work_dir = work;
+    setup.fingerprint = &stamps;
+    setup.accepted_sums = accepted_sums;
+    return setup;
 }
 
 void GameFixture::write_template(const std::string& file_name, const std::string& text) {

@@ -3,6 +3,7 @@
 // files (folders and names on disk in another letter case than the game's paths), a player file,
 // the templates encoded from the files, and the list of the templates' whole-file sums.
 
+#include "hotlap_client/replay_watcher.h"
 #include "support/temp_dir.h"
 
 #include <cstdint>
@@ -35,15 +36,18 @@ public:
     // Writes the player file Save\<driver>\<driver>.PLR.
     void write_player(const std::string& driver, const std::string& content) const;
 
+    // A watcher's setup for this installation, with short waits and the templates' sums.
+    WatcherSetup watcher_setup(ProgramFlags& flags, IniSettings& settings, Timestamping& stamps) const;
+
     // Encodes a template of the game file from the given text into templates\ and records its sum.
     void write_template(const std::string& file_name, const std::string& text);
 
     testing::TempDir temp;
-    std::filesystem::path root;   // the temporary folder
-    std::filesystem::path game;   // the game folder
-    std::string f1_2000_dir;      // the game folder as the settings hold it, ending in a separator
+    std::filesystem::path root; // the temporary folder
+    std::filesystem::path game; // the game folder
+    std::string f1_2000_dir;    // the game folder as the settings hold it, ending in a separator
     std::filesystem::path templates;
-    std::filesystem::path work;   // the writable folder
+    std::filesystem::path work; // the writable folder
     std::vector<std::int64_t> accepted_sums;
 };
 

@@ -23,23 +23,28 @@ namespace tarvex {
 namespace {
 
 TEST(Sha256, KnownVectors) {
-    EXPECT_EQ(sha256_hex(std::string_view("")), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-    EXPECT_EQ(sha256_hex(std::string_view("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(sha256_hex(std::string_view("")),
+              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(sha256_hex(std::string_view("abc")),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     EXPECT_EQ(sha256_hex(std::string_view("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")),
               "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
-    EXPECT_EQ(sha256_hex(std::string_view("abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopq"
-                                          "klmnopqrlmnopqrsmnopqrstnopqrstu")),
+    EXPECT_EQ(sha256_hex(std::string_view(
+                  "abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopq"
+                  "klmnopqrlmnopqrsmnopqrstnopqrstu")),
               "cf5b16a778af8380036ce59e7b0492370b249b11e8f07a51afac45037afee9d1");
     const std::string million(1000000, 'a');
     EXPECT_EQ(sha256_hex(std::string_view(million)),
               "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
     // Fed in uneven pieces: the same digest.
     std::string text;
-    for (int i = 0; i < 3000; ++i) text += static_cast<char>(i * 7);
+    for (int i = 0; i < 3000; ++i)
+        text += static_cast<char>(i * 7);
     const std::string whole = sha256_hex(std::string_view(text));
     for (std::size_t piece : {1u, 3u, 55u, 56u, 63u, 64u, 65u, 1000u}) {
         Sha256 sha;
-        for (std::size_t at = 0; at < text.size(); at += piece) sha.update(std::string_view(text).substr(at, piece));
+        for (std::size_t at = 0; at < text.size(); at += piece)
+            sha.update(std::string_view(text).substr(at, piece));
         std::string hex;
         for (std::uint8_t b : sha.finish()) {
             static constexpr char digits[] = "0123456789abcdef";
@@ -61,9 +66,7 @@ bool wait_for_file(const fs::path& path) {
 
 class Processes : public ::testing::Test {
 protected:
-    Processes() {
-        dir = temp.path();
-    }
+    Processes() { dir = temp.path(); }
 
     fs::path script(const std::string& name, const std::string& body) {
         const fs::path path = dir / name;
@@ -107,7 +110,8 @@ TEST_F(Processes, AFileIsOpenWhileAnotherProcessHoldsIt) {
     int status = 0;
     ::waitpid(child, &status, 0);
     EXPECT_FALSE(is_file_open(file));
-    for (int fd : {ready[0], ready[1], release[0], release[1]}) ::close(fd);
+    for (int fd : {ready[0], ready[1], release[0], release[1]})
+        ::close(fd);
 }
 
 TEST_F(Processes, TheGameStartsDetachedInItsFolderAndLeavesNoZombie) {

@@ -80,13 +80,7 @@ protected:
     }
 
     ReplayWatcher& make(ReplayLoader loader = {}) {
-        WatcherSetup setup;
-        setup.flags = &flags;
-        setup.settings = &settings;
-        setup.templates_dir = game.templates;
-        setup.work_dir = game.work;
-        setup.fingerprint = &stamps;
-        setup.accepted_sums = game.accepted_sums;
+        WatcherSetup setup = game.watcher_setup(flags, settings, stamps);
         setup.load_replay = loader ? std::move(loader) : [this](const std::string& path, CarValidator&) {
             loaded.push_back(path);
             loaded_bytes = read(path);
@@ -109,10 +103,12 @@ protected:
     }
 
     // A file in the replay folder, written `after` whole seconds after watching started.
-    fs::path replay_file(const std::string& name, std::int64_t after, const std::string& content = "replay bytes") {
+    fs::path replay_file(const std::string& name, std::int64_t after,
+                         const std::string& content = "replay bytes") {
         const fs::path path = game.game / "Replay" / name;
         std::ofstream(path, std::ios::binary) << content;
-        const auto when = std::chrono::system_clock::time_point(std::chrono::seconds(watcher->watch_start + after));
+        const auto when =
+            std::chrono::system_clock::time_point(std::chrono::seconds(watcher->watch_start + after));
         fs::last_write_time(path, std::chrono::file_clock::from_sys(when));
         return path;
     }
@@ -177,7 +173,8 @@ TEST_F(Watcher, HotlapModeChecksAndStartsTheGameAtOnce) {
     EXPECT_TRUE(window.hourglass);
     EXPECT_EQ(window.selected, 4);
     EXPECT_EQ(w.state(), ReplayWatcher::State::watching);
-    EXPECT_EQ(w.watch_start, std::chrono::floor<std::chrono::seconds>(system.clock).time_since_epoch().count());
+    EXPECT_EQ(w.watch_start,
+              std::chrono::floor<std::chrono::seconds>(system.clock).time_since_epoch().count());
 }
 
 TEST_F(Watcher, AnAlteredOrMissingExecutableIsNotStarted) {
@@ -269,10 +266,11 @@ TEST_F(Watcher, AcceptedReplayIsKeptCopiedLoadedAndWatchingResumes) {
     EXPECT_EQ(read(game.game / "Replay" / "RACE_TX.VCR"), "the recorded race");
     EXPECT_EQ(read(replay), "the recorded race");
 
-    EXPECT_THAT(window.log,
-                ElementsAre(time_date_line(found_at), "Found new File ..." + game.f1_2000_dir + "replay\\RACE.VCR",
-                            "waiting for file closure ...", "... File closed", "Checking Vehicle parameters ...",
-                            "Uploading Telemetry data ...", "...Complete", ::testing::_, "hunting ...."));
+    EXPECT_THAT(window.log, ElementsAre(time_date_line(found_at),
+                                        "Found new File ..." + game.f1_2000_dir + "replay\\RACE.VCR",
+                                        "waiting for file closure ...", "... File closed",
+                                        "Checking Vehicle parameters ...", "Uploading Telemetry data ...",
+                                        "...Complete", ::testing::_, "hunting ...."));
     EXPECT_TRUE(window.timer);
     EXPECT_EQ(w.state(), ReplayWatcher::State::watching);
     // Watching restarted after the pause: the replay and its kept copy are old now.
@@ -296,9 +294,10 @@ TEST_F(Watcher, ClosedWithin30WholeSecondsOfBeingFoundIsRejected) {
         replay_file(name, 3);
         w.timer_tick();
         EXPECT_EQ(loaded.size(), c.accepted ? 1u : 0u);
-        EXPECT_EQ(fs::exists(game.game / "Replay" / ("R" + std::to_string(c.seconds) + "_TX.VCR")), c.accepted);
-        const bool rejected =
-            std::find(window.log.begin(), window.log.end(), "REPLAY NOT ACCEPTED - FAILED CHECK 009") != window.log.end();
+        EXPECT_EQ(fs::exists(game.game / "Replay" / ("R" + std::to_string(c.seconds) + "_TX.VCR")),
+                  c.accepted);
+        const bool rejected = std::find(window.log.begin(), window.log.end(),
+                                        "REPLAY NOT ACCEPTED - FAILED CHECK 009") != window.log.end();
         EXPECT_EQ(rejected, !c.accepted);
         EXPECT_FALSE(flags.hotlap_client_active);
         EXPECT_TRUE(window.timer);
@@ -400,12 +399,13 @@ private:
 TEST_F(Watcher, LoadedCarsCarryTheirVerdicts) {
     auto state = std::make_unique<ProgramState>();
     state->flags.f1_2000_dir = game.f1_2000_dir;
-    ReplayWatcher& w = watching([&](const std::string& path, CarValidator& validator) -> std::optional<std::string> {
-        state->flags.hotlap_client_active = flags.hotlap_client_active;
-        ValidatingHooks hooks(validator);
-        if (!read_replay_and_all(*state, path, hooks)) return "refused";
-        return std::nullopt;
-    });
+    ReplayWatcher& w =
+        watching([&](const std::string& path, CarValidator& validator) -> std::optional<std::string> {
+            state->flags.hotlap_client_active = flags.hotlap_client_active;
+            ValidatingHooks hooks(validator);
+            if (!read_replay_and_all(*state, path, hooks)) return "refused";
+            return std::nullopt;
+        });
     tools::ReplayWriter replay;
     replay.header("IMOL circuit", "season00\\tracks\\imol.aiw", 2);
     replay.car({"Ann Driver*", "#7 McLaren*", "x", "season00\\vehicles\\mclaren\\g01gpxa.veh"});
@@ -426,7 +426,8 @@ TEST_F(Watcher, LoadedCarsCarryTheirVerdicts) {
     EXPECT_EQ(state->race.car_validation[1],
               "VEH: ok;  TRACK: ok;  HELP: none FAILED: files changed - g16gpxa.veh" + version_suffix());
     EXPECT_EQ(state->race.car_validation[2], ".PLR file not found");
-    EXPECT_THAT(window.log, ::testing::Contains(game.f1_2000_dir + "season00\\vehicles\\mclaren\\g01gpxa.veh"));
+    EXPECT_THAT(window.log,
+                ::testing::Contains(game.f1_2000_dir + "season00\\vehicles\\mclaren\\g01gpxa.veh"));
     EXPECT_THAT(window.log, ::testing::Contains("...Complete"));
 }
 

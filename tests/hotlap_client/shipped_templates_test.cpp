@@ -22,7 +22,9 @@ namespace {
 
 const fs::path shipped = TARVEX_SHIPPED_TEMPLATES;
 
-std::string text_of(const FileBytes& file) { return std::string(file.bytes.begin(), file.bytes.end()); }
+std::string text_of(const FileBytes& file) {
+    return std::string(file.bytes.begin(), file.bytes.end());
+}
 
 // The reference text of every watched game file, by file name.
 std::map<std::string, std::string> reference_texts() {
@@ -30,15 +32,14 @@ std::map<std::string, std::string> reference_texts() {
     texts["default.vhs"] = tools::default_vhs_content();
     texts["terradry.aiw"] = tools::terrain_file_content(false);
     texts["terrawet.aiw"] = tools::terrain_file_content(true);
-    for (const auto& car : tools::season_cars()) texts[std::string(car.file)] = tools::vehicle_file_content(car);
+    for (const auto& car : tools::season_cars())
+        texts[std::string(car.file)] = tools::vehicle_file_content(car);
     return texts;
 }
 
 class ShippedTemplates : public ::testing::Test {
 protected:
-    ShippedTemplates() {
-        dir = temp.path();
-    }
+    ShippedTemplates() { dir = temp.path(); }
     testing::TempDir temp;
     fs::path dir;
 };
@@ -46,10 +47,12 @@ protected:
 TEST_F(ShippedTemplates, OneIntactTemplatePerWatchedFileAndTheirSumsAreTheAcceptedOnes) {
     std::vector<std::int64_t> sums;
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(shipped)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(shipped))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     std::vector<std::string> expected;
-    for (const auto& watched : watched_files_record_order()) expected.push_back(std::string(file_name_of(watched)) + ".enc");
+    for (const auto& watched : watched_files_record_order())
+        expected.push_back(std::string(file_name_of(watched)) + ".enc");
     std::sort(expected.begin(), expected.end());
     ASSERT_EQ(names, expected);
 
@@ -115,7 +118,8 @@ TEST_F(ShippedTemplates, TheStandInInstallationPassesTheValidation) {
     // Every car's file with the clean player; every player with one car.
     for (const auto& player : tools::standin_players()) {
         for (const auto& car : tools::season_cars()) {
-            const std::string name = player.driver + " - #" + std::to_string(car.number) + " " + std::string(car.team);
+            const std::string name =
+                player.driver + " - #" + std::to_string(car.number) + " " + std::string(car.team);
             EXPECT_EQ(validation.validate(f1_2000_dir, name, tools::vehicle_game_path(car)),
                       "VEH: ok;  TRACK: ok;  " + help.at(player.driver) + " " + version_suffix())
                 << name;

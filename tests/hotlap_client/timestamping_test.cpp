@@ -16,7 +16,9 @@ using testing_support::GameFixture;
 const std::string g01 = "season00\\vehicles\\mclaren\\g01gpxa.veh";
 const std::string terrawet = "season00\\tracks\\terrawet.aiw";
 
-void set_time(const fs::path& path, fs::file_time_type time) { fs::last_write_time(path, time); }
+void set_time(const fs::path& path, fs::file_time_type time) {
+    fs::last_write_time(path, time);
+}
 
 TEST(Fingerprint, WatchesTwentyFiveFilesInTwoOrders) {
     const auto& record = watched_files_record_order();

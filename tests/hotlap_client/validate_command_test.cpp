@@ -1,8 +1,8 @@
 #include "hotlap_client/validate_command.h"
 
 #include "app/cli.h"
-#include "hotlap_client/checking_files.h"
 #include "game_files.h"
+#include "hotlap_client/checking_files.h"
 #include "replay_writer.h"
 #include "standin_install.h"
 #include "support/temp_dir.h"
@@ -27,10 +27,12 @@ protected:
         const auto& cars = tools::season_cars();
         tools::ReplayWriter replay;
         replay.header("IMOL 2000", "season00\\tracks\\imol.aiw", 3);
-        replay.car({"Tom Hartley*", "#" + std::to_string(cars[12].number) + " McLaren*", "", tools::vehicle_game_path(cars[12])});
+        replay.car({"Tom Hartley*", "#" + std::to_string(cars[12].number) + " McLaren*", "",
+                    tools::vehicle_game_path(cars[12])});
         replay.car({"Ana Ribeiro", "#4 Ferrari", "", tools::vehicle_game_path(cars[6])});
         replay.car({"Nobody Known", "#9 Jordan", "", tools::vehicle_game_path(cars[10])});
-        for (int car = 1; car <= 3; ++car) replay.sample(car, 0.1f, 1.0f, 2.0f, 3.0f);
+        for (int car = 1; car <= 3; ++car)
+            replay.sample(car, 0.1f, 1.0f, 2.0f, 3.0f);
         EXPECT_TRUE(replay.save((dir / "hotlap.vcr").string()));
     }
 
@@ -52,12 +54,14 @@ TEST_F(ValidateCommand, PrintsEveryCarsValidationText) {
         << err.str();
     const std::string text = out.str();
     EXPECT_THAT(text, HasSubstr("Circuit: Imola\n"));
-    EXPECT_THAT(text, HasSubstr("Car 1: Tom Hartley  #1  McLaren\n  vehicle file: " + (dir / "game").string() +
-                                "/season00\\vehicles\\mclaren\\g01gpxa.veh\n  VEH: ok;  TRACK: ok;  HELP: none " +
-                                version_suffix() + "\n"));
+    EXPECT_THAT(text,
+                HasSubstr("Car 1: Tom Hartley  #1  McLaren\n  vehicle file: " + (dir / "game").string() +
+                          "/season00\\vehicles\\mclaren\\g01gpxa.veh\n  VEH: ok;  TRACK: ok;  HELP: none " +
+                          version_suffix() + "\n"));
     EXPECT_THAT(text, HasSubstr("Car 2: Ana Ribeiro  #4  Ferrari\n"));
-    EXPECT_THAT(text, HasSubstr("  VEH: ok;  TRACK: ok;  HELP:ABS, Throttle, Braking, AutoShifting, Spin recovery " +
-                                version_suffix() + "\n"));
+    EXPECT_THAT(
+        text, HasSubstr("  VEH: ok;  TRACK: ok;  HELP:ABS, Throttle, Braking, AutoShifting, Spin recovery " +
+                        version_suffix() + "\n"));
     EXPECT_THAT(text, HasSubstr("Car 3: Nobody Known  #9  Jordan\n  .PLR file not found\n"));
     EXPECT_TRUE(err.str().empty());
 }
@@ -67,11 +71,13 @@ TEST_F(ValidateCommand, AChangedGameFileShowsInTheVerdict) {
     const auto at = engine.find("[ENGINE]");
     ASSERT_NE(at, std::string::npos);
     engine.insert(engine.find("\r\n", engine.find('=', at)), "1");
-    ASSERT_FALSE(tools::write_game_file(dir / "game", tools::vehicle_game_path(tools::season_cars()[12]), engine));
+    ASSERT_FALSE(
+        tools::write_game_file(dir / "game", tools::vehicle_game_path(tools::season_cars()[12]), engine));
     ASSERT_EQ(run({"validate", "--game", (dir / "game").string(), "--templates", TARVEX_SHIPPED_TEMPLATES,
                    (dir / "hotlap.vcr").string()}),
               0);
-    EXPECT_THAT(out.str(), HasSubstr("  VEH: FAILED:[ENGINE]  ;  TRACK: ok;  HELP: none " + version_suffix()));
+    EXPECT_THAT(out.str(),
+                HasSubstr("  VEH: FAILED:[ENGINE]  ;  TRACK: ok;  HELP: none " + version_suffix()));
 }
 
 TEST_F(ValidateCommand, UsageErrorsAndRefusedReplays) {
@@ -79,14 +85,17 @@ TEST_F(ValidateCommand, UsageErrorsAndRefusedReplays) {
     EXPECT_EQ(run({"validate", (dir / "hotlap.vcr").string()}), 2);
     EXPECT_THAT(err.str(), HasSubstr("no game folder given"));
     EXPECT_EQ(run({"validate", "--game", (dir / "nowhere").string(), (dir / "hotlap.vcr").string()}), 2);
-    EXPECT_EQ(run({"validate", "--game", game, "--templates", (dir / "nowhere").string(), (dir / "hotlap.vcr").string()}),
+    EXPECT_EQ(run({"validate", "--game", game, "--templates", (dir / "nowhere").string(),
+                   (dir / "hotlap.vcr").string()}),
               2);
     EXPECT_EQ(run({"validate", "--game", game}), 2);
     EXPECT_EQ(run({"validate", "--game", game, "a.vcr", "b.vcr"}), 2);
     EXPECT_EQ(run({"validate", "--game"}), 2);
     EXPECT_EQ(run({"validate", "--help"}), 0);
     EXPECT_THAT(out.str(), HasSubstr("--templates DIR"));
-    EXPECT_EQ(run({"validate", "--game", game, "--templates", TARVEX_SHIPPED_TEMPLATES, (dir / "none.vcr").string()}), 1);
+    EXPECT_EQ(run({"validate", "--game", game, "--templates", TARVEX_SHIPPED_TEMPLATES,
+                   (dir / "none.vcr").string()}),
+              1);
     EXPECT_THAT(err.str(), HasSubstr("none.vcr"));
 }
 
