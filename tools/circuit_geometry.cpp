@@ -41,8 +41,11 @@ double CircuitGeometry::wrap(double s) const {
 
 CircuitGeometry::Interp CircuitGeometry::locate(double s) const {
     const double w = wrap(s);
-    auto it = std::upper_bound(arc_.begin(), arc_.end(), w);
-    std::size_t i = static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, (it - arc_.begin()) - 1));
+    // Stations lie nearly evenly: start from the proportional guess and walk to the right one.
+    const std::size_t n = arc_.size();
+    std::size_t i = std::min(n - 1, static_cast<std::size_t>(w / length_ * static_cast<double>(n)));
+    while (i > 0 && arc_[i] > w) --i;
+    while (i + 1 < n && arc_[i + 1] <= w) ++i;
     const std::size_t j = (i + 1) % stations.size();
     const double end = (j == 0) ? length_ : arc_[j];
     const double span = end - arc_[i];

@@ -361,6 +361,10 @@ std::optional<HandLaid> hand_laid_outline(const std::string& stem) {
         // The 2000 layout still had the Variante Bassa, a right-left flick before the pit straight.
         std::vector<Vec2> pts = outline_metres(imola_outline);
         insert_chicane(pts, 80, 9, 22);
+        // The start/finish line lies half-way along the straight leg before the outline's first point.
+        const Vec2 a = pts.back(), b = pts.front();
+        pts.push_back({(a.x + b.x) / 2, (a.z + b.z) / 2});
+        std::rotate(pts.begin(), pts.end() - 1, pts.end());
         return HandLaid{pts, 4930, 12, "Imola (2000 layout with the Variante Bassa)"};
     }
     if (stem == "mgca") {
@@ -630,6 +634,12 @@ std::vector<std::string> check_track(const CircuitGeometry& c) {
     const double depth = len * std::sqrt(0.75 * 0.75 - 0.25);
     if (pit.limit_out_s < depth + 20 || -pit.limit_in_s < depth + 20)
         problems.push_back("pit lane too short around the start/finish line");
+    // The start/finish line lies on a straight, so lap timing does not depend on sampling.
+    for (double s = -40; s <= 40; s += 5)
+        if (std::fabs(c.curvature(s, 10)) > 1.0 / 300) {
+            problems.push_back("bend near the start/finish line at s=" + std::to_string(s));
+            break;
+        }
     // The lap must start on the line, at right angles to it.
     const Vec2 t = c.tangent(0);
     const double dot = (t.x * (line.x2 - line.x1) + t.z * (line.z2 - line.z1)) / len;
