@@ -28,9 +28,9 @@ double team_pace(std::string_view folder) {
         std::string_view folder;
         double pace;
     };
-    constexpr Row rows[] = {{"ferrari", 1.000},  {"mclaren", 0.999}, {"williams", 0.986}, {"jordan", 0.985},
-                            {"bar", 0.984},      {"benetton", 0.979}, {"jaguar", 0.978},  {"arrows", 0.976},
-                            {"sauber", 0.974},   {"prost", 0.968},    {"minardi", 0.962}};
+    constexpr Row rows[] = {{"ferrari", 1.000},  {"mclaren", 0.999}, {"jordan", 0.984},  {"williams", 0.982},
+                            {"bar", 0.980},      {"benetton", 0.975}, {"jaguar", 0.974},  {"arrows", 0.972},
+                            {"sauber", 0.968},   {"prost", 0.962},    {"minardi", 0.953}};
     for (const Row& r : rows)
         if (r.folder == folder) return r.pace;
     return 0.97;
@@ -168,8 +168,8 @@ GeneratedReplay generate_replay(const ReplaySpec& spec) {
         e.driver = e.driver_name + ((k == 0 && !player.empty()) ? "*" : "");
         Random car_rng = rng.fork(static_cast<std::uint64_t>(k) + 101);
         const double pace = team_pace(e.car->folder);
-        e.grip = 1.55 * pace * (1 + smooth_noise(car_rng, 0.004));
-        e.power = 1000 * (0.94 + 0.06 * (pace - 0.96) / 0.04) * (1 + smooth_noise(car_rng, 0.005));
+        e.grip = 1.55 * std::pow(pace, 1.5) * (1 + smooth_noise(car_rng, 0.004));
+        e.power = 1000 * pace * pace * (1 + smooth_noise(car_rng, 0.005));
         for (int w = 0; w < 2; ++w) {
             e.line_amp[w] = car_rng.uniform(0.15, w == 0 ? 0.8 : 0.35);
             e.line_wave[w] = w == 0 ? car_rng.uniform(450, 1100) : car_rng.uniform(140, 320);
