@@ -1,0 +1,144 @@
+#include "views/graph/graph_navigation.h"
+
+#include "views/graph/telemetry_graph.h"
+#include "views/graph/view_window.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarvex {
+
+namespace {
+
+// Walks back from the last sample: the last interval (previous value, u(i)] holding the position wins.
+template <class Raw>
+std::optional<WorldPoint> position_on_samples(const RaceData& race, int car, double s0, double position, Raw raw) {
+    const int n = std::clamp<int>(race.num_samples[static_cast<std::size_t>(car)], 0, max_samples);
+    for (int i = n; i >= 1; --i) {
+        const double u = raw(i) - s0;
+        const double previous = i > 1 ? raw(i - 1) - s0 : 0.0;
+        if (!(previous < position && position <= u)) continue;
+        const double f = (position - previous) / (u - previous);
+        const float* a = race.sample(i - 1, car);
+        const float* b = race.sample(i, car);
+        return WorldPoint{a[sample_x] + (b[sample_x] - a[sample_x]) * f, a[sample_z] + (b[sample_z] - a[sample_z]) * f};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+int graph_scroll_value(double left_edge) {
+    const double held = smaller(larger(left_edge, graph_scroll_min), graph_scroll_max);
+    return static_cast<int>(round_half_even(held));
+}
+
+std::optional<WorldPoint> car_position_at(const RaceData& race, bool graph_vs_distance, int car, int lap,
+                                          double position) {
+    if (race.num_cars <= 0) return std::nullopt;
+    if (car < 0 || car > max_cars || lap < 1 || lap > max_laps) return std::nullopt;
+    const auto c = static_cast<std::size_t>(car);
+    const auto l = static_cast<std::size_t>(lap);
+    if (graph_vs_distance)
+        return position_on_samples(race, car, race.lap_end_dist[c][l - 1], position,
+                                   [&](int i) { return static_cast<double>(race.car_dist(i, car)); });
+    const float* samples = race.sample(0, car);
+    return position_on_samples(race, car, race.lap_end_time[c][l - 1], position,
+                               [samples](int i) { return static_cast<double>(samples[i * 4 + sample_time]); });
+}
+
+void centre_on_cursor(ViewContext& ctx, double position) {
+    WorldPoint p;
+    const int reference_lap = ctx.race.best_lap[1];
+    if (reference_lap > 0) {
+        if (auto found = car_position_at(ctx.race, ctx.view.graph_vs_distance, 1, reference_lap, position))
+            p = *found;
+    }
+
+    const ViewWindow graph = view_window(ctx.graph_view);
+    ctx.graph_scroll.set_value(graph_scroll_value(position - graph.width() / 2));
+
+    const double width = ctx.track_view.scale_width(), height = ctx.track_view.scale_height();
+    ctx.track_view.set_scale(p.px - width / 2, p.pz - height / 2, width, height);
+
+    redraw_track(ctx);
+    redraw_graph(ctx);
+}
+
+void draw_rubber_band(DrawingSurface& s, ViewState& view, double x, double y) {
+    s.set_pen_colour(rubber_band_colour);
+    s.set_fill(rubber_band_colour, FillStyle::transparent);
+    s.set_draw_mode(DrawMode::not_xor);
+    s.box(view.drag_start_x, view.drag_start_y, view.drag_last_x, view.drag_last_y, false);
+    s.box(view.drag_start_x, view.drag_start_y, x, y, false);
+    s.set_draw_mode(DrawMode::copy);
+    view.drag_last_x = x;
+    view.drag_last_y = y;
+}
+
+void graphView_MouseDown(ViewContext& ctx, bool left_button, double x, double y) {
+    if (!left_button) return;
+    ctx.view.drag_start_x = ctx.view.drag_last_x = x;
+    ctx.view.drag_start_y = ctx.view.drag_last_y = y;
+}
+
+void graphView_MouseMove(ViewContext& ctx, double x, double y) {
+    if (ctx.view.drag_start_x != 0) draw_rubber_band(ctx.graph_view, ctx.view, x, y);
+}
+
+void graphView_MouseUp(ViewContext& ctx, double x, double y) {
+    ViewState& v = ctx.view;
+    if (v.drag_start_x == 0) return;
+    v.drag_last_x = x;
+    v.drag_last_y = y;
+    const double cx = (v.drag_start_x + v.drag_last_x) / 2, cy = (v.drag_start_y + v.drag_last_y) / 2;
+    const double w = std::fabs(v.drag_last_x - v.drag_start_x), h = std::fabs(v.drag_last_y - v.drag_start_y);
+    v.drag_start_x = 0;
+
+    if (w > graph_min_zoom_box && h > graph_min_zoom_box) {
+        const double left = cx - w / 2;
+        set_view_window(ctx.graph_view, left, cx + w / 2, cy - h / 2, cy + h / 2);
+        if (left > graph_scroll_min && left < graph_scroll_max)
+            ctx.graph_scroll.set_value(static_cast<int>(round_half_even(left)));
+        redraw_graph(ctx);
+        return;
+    }
+    v.cursor_pos = x;
+    centre_on_cursor(ctx, v.cursor_pos);
+}
+
+void graphView_KeyPress(ViewContext& ctx, char key) {
+    switch (key) {
+    case '-': {
+        const ViewWindow w = view_window(ctx.graph_view);
+        const double mx = (w.x_left + w.x_right) / 2, my = (w.y_bottom + w.y_top) / 2;
+        const double half_w = w.width() / 1.5, half_h = w.height() / 1.5;
+        set_view_window(ctx.graph_view, mx - half_w, mx + half_w, my - half_h, my + half_h);
+        redraw_graph(ctx);
+        // A left edge beyond either end of the bar's range gives the nearest end.
+        ctx.graph_scroll.set_value(graph_scroll_value(mx - half_w));
+        break;
+    }
+    case '[':
+        ctx.view.cursor_pos -= cursor_step;
+        centre_on_cursor(ctx, ctx.view.cursor_pos);
+        break;
+    case ']':
+        ctx.view.cursor_pos += cursor_step;
+        centre_on_cursor(ctx, ctx.view.cursor_pos);
+        break;
+    default: break;
+    }
+}
+
+void graphviewhscroll_Change(ViewContext& ctx) {
+    DrawingSurface& g = ctx.graph_view;
+    g.set_scale(ctx.graph_scroll.value(), g.scale_top(), g.scale_width(), g.scale_height());
+    redraw_graph(ctx);
+}
+
+void graphviewhscroll_Scroll(ViewContext& ctx) { graphviewhscroll_Change(ctx); }
+
+void graphviewhscroll_KeyPress(ViewContext& ctx, char key) { graphView_KeyPress(ctx, key); }
+
+} // namespace tarvex
