@@ -1,5 +1,6 @@
 #include "views/graph/graph_navigation.h"
 
+#include "views/graph/sample_range.h"
 #include "views/graph/telemetry_graph.h"
 #include "views/graph/view_window.h"
 
@@ -7,26 +8,6 @@
 #include <cmath>
 
 namespace tarvex {
-
-namespace {
-
-// Walks back from the last sample: the last interval (previous value, u(i)] holding the position wins.
-template <class Raw>
-std::optional<WorldPoint> position_on_samples(const RaceData& race, int car, double s0, double position, Raw raw) {
-    const int n = std::clamp<int>(race.num_samples[static_cast<std::size_t>(car)], 0, max_samples);
-    for (int i = n; i >= 1; --i) {
-        const double u = raw(i) - s0;
-        const double previous = i > 1 ? raw(i - 1) - s0 : 0.0;
-        if (!(previous < position && position <= u)) continue;
-        const double f = (position - previous) / (u - previous);
-        const float* a = race.sample(i - 1, car);
-        const float* b = race.sample(i, car);
-        return WorldPoint{a[sample_x] + (b[sample_x] - a[sample_x]) * f, a[sample_z] + (b[sample_z] - a[sample_z]) * f};
-    }
-    return std::nullopt;
-}
-
-} // namespace
 
 int graph_scroll_value(double left_edge) {
     const double held = smaller(larger(left_edge, graph_scroll_min), graph_scroll_max);
@@ -40,11 +21,8 @@ std::optional<WorldPoint> car_position_at(const RaceData& race, bool graph_vs_di
     const auto c = static_cast<std::size_t>(car);
     const auto l = static_cast<std::size_t>(lap);
     if (graph_vs_distance)
-        return position_on_samples(race, car, race.lap_end_dist[c][l - 1], position,
-                                   [&](int i) { return static_cast<double>(race.car_dist(i, car)); });
-    const float* samples = race.sample(0, car);
-    return position_on_samples(race, car, race.lap_end_time[c][l - 1], position,
-                               [samples](int i) { return static_cast<double>(samples[i * 4 + sample_time]); });
+        return position_on_samples(race, car, SampleValues::distances(race, car), race.lap_end_dist[c][l - 1], position);
+    return position_on_samples(race, car, SampleValues::times(race, car), race.lap_end_time[c][l - 1], position);
 }
 
 void centre_on_cursor(ViewContext& ctx, double position) {
@@ -61,8 +39,7 @@ void centre_on_cursor(ViewContext& ctx, double position) {
     const double width = ctx.track_view.scale_width(), height = ctx.track_view.scale_height();
     ctx.track_view.set_scale(p.px - width / 2, p.pz - height / 2, width, height);
 
-    redraw_track(ctx);
-    redraw_graph(ctx);
+    redraw_views(ctx, {.graph = true, .track = true});
 }
 
 void draw_rubber_band(DrawingSurface& s, ViewState& view, double x, double y) {

@@ -5,6 +5,7 @@
 // cursor lies in its middle, and the map centres on where car slot 1 was at that moment of its
 // fastest lap. Mouse positions are in the graph's logical units.
 
+#include "views/graph/sample_range.h"
 #include "views/graph/view_context.h"
 
 #include <optional>
@@ -14,11 +15,6 @@ namespace tarvex {
 inline constexpr double cursor_step = 0.25;
 inline constexpr double graph_min_zoom_box = 0.2;
 inline constexpr Rgb rubber_band_colour = rgb(255, 0, 155);
-
-struct WorldPoint {
-    double px = 0, pz = 0;
-    bool operator==(const WorldPoint&) const = default;
-};
 
 // Where car (slot) was, in world x/z, at graph position `position` counted from the start of lap
 // `lap` (seconds, or units of 100 m when graph_vs_distance): interpolated on the last sample

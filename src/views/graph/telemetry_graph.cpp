@@ -1,5 +1,6 @@
 #include "views/graph/telemetry_graph.h"
 
+#include "views/graph/sample_range.h"
 #include "views/graph/view_window.h"
 
 #include <algorithm>
@@ -30,36 +31,30 @@ int grid_members(double lo, double hi, double step) {
 
 double grid_floor(double v) { return std::floor(v / 10) * 10; }
 
-// Walks one lap's samples with raw(i) the x quantity of sample i (distance or time).
-template <class Raw>
+// Walks one lap's samples, v(i) being the x quantity of sample i (distance or time).
 void walk_trace(DrawingSurface& g, const RaceData& race, const ViewState& view, int car, double s0, double s1,
-                Raw raw) {
+                const SampleValues& v) {
     const ViewWindow w = view_window(g);
-    const int n = std::clamp<int>(race.num_samples[static_cast<std::size_t>(car)], 0, max_samples);
     const double lo = s0 - 0.1, hi = s1 + 0.1;
-    auto inside = [&](double v) { return v >= lo && v <= hi; };
     auto speed = [&](int i) { return view.speed_factor * race.car_speed(i, car); };
 
     // Only samples inside the lap's range draw or find the cursor: walk from the first to the last.
-    int first = 1;
-    while (first <= n && !inside(raw(first))) ++first;
-    if (first > n) return;
-    int last = n;
-    while (last > first && !inside(raw(last))) --last;
+    const SampleRange range = samples_within(v, lo, hi);
+    if (range.empty()) return;
 
     // The current point starts as P(1) and every sample moves it on, also outside the lap: at the
     // first sample inside, the previous point is that of the sample before.
-    const int before = first > 1 ? first - 1 : 1;
-    double cur_x = raw(before) - s0, cur_y = speed(before);
+    const int before = range.first > 1 ? range.first - 1 : 1;
+    double cur_x = v(before) - s0, cur_y = speed(before);
     const double cursor = view.cursor_pos;
     bool found = false;
     double c_speed = 0;
-    for (int i = first; i <= last; ++i) {
+    for (int i = range.first; i <= range.last; ++i) {
         const double prev_x = cur_x, prev_y = cur_y;
-        const double v = raw(i);
-        cur_x = v - s0;
+        const double value = v(i);
+        cur_x = value - s0;
         cur_y = speed(i);
-        if (!inside(v)) continue;
+        if (!(value >= lo && value <= hi)) continue;
         if (cur_x > w.x_left && prev_x < w.x_right) g.line(prev_x, prev_y, cur_x, cur_y);
         if (prev_x < cursor && cursor <= cur_x) {
             const double f = (cursor - prev_x) / (cur_x - prev_x);
@@ -78,23 +73,28 @@ void walk_trace(DrawingSurface& g, const RaceData& race, const ViewState& view, 
     }
 }
 
+void draw_trace(DrawingSurface& g, const RaceData& race, const ViewState& view, int car, int lap,
+                const SampleValues& values) {
+    const auto c = static_cast<std::size_t>(car);
+    const auto l = static_cast<std::size_t>(lap);
+    const auto& ends = view.graph_vs_distance ? race.lap_end_dist[c] : race.lap_end_time[c];
+    walk_trace(g, race, view, car, ends[l - 1], ends[l], values);
+}
+
 } // namespace
 
 void draw_speed_trace(DrawingSurface& g, const RaceData& race, const ViewState& view, int car, int lap) {
     if (car < 0 || car > max_cars || lap < 1 || lap > max_laps) return;
-    const auto c = static_cast<std::size_t>(car);
-    const auto l = static_cast<std::size_t>(lap);
-    if (view.graph_vs_distance) {
-        walk_trace(g, race, view, car, race.lap_end_dist[c][l - 1], race.lap_end_dist[c][l],
-                   [&](int i) { return static_cast<double>(race.car_dist(i, car)); });
-    } else {
-        const float* samples = race.sample(0, car);
-        walk_trace(g, race, view, car, race.lap_end_time[c][l - 1], race.lap_end_time[c][l],
-                   [samples](int i) { return static_cast<double>(samples[i * 4 + sample_time]); });
-    }
+    draw_trace(g, race, view, car, lap,
+               view.graph_vs_distance ? SampleValues::distances(race, car) : SampleValues::times(race, car));
 }
 
 void redraw_graph(DrawingSurface& g, const RaceData& race, const ViewState& view) {
+    SampleOrderCache cache(race);
+    redraw_graph(g, race, view, cache);
+}
+
+void redraw_graph(DrawingSurface& g, const RaceData& race, const ViewState& view, SampleOrderCache& cache) {
     g.set_background(graph_background);
     g.set_font(graph_font);
     g.set_draw_mode(DrawMode::copy);
@@ -156,11 +156,12 @@ void redraw_graph(DrawingSurface& g, const RaceData& race, const ViewState& view
     g.set_pen_width(view.graph_wide_lines ? 3 : 1);
     const int cars = std::min(race.num_cars, max_cars);
     for (int car = 1; car <= cars; ++car) {
+        const SampleValues& values = cache.graph_values(car, view.graph_vs_distance);
         for (int lap = 1; lap <= max_laps; ++lap) {
             const Rgb colour = race.lap_colour[static_cast<std::size_t>(car)][static_cast<std::size_t>(lap)];
             if (colour <= 0) continue;
             g.set_pen_colour(colour);
-            draw_speed_trace(g, race, view, car, lap);
+            draw_trace(g, race, view, car, lap, values);
         }
     }
     g.set_pen_width(1);

@@ -8,6 +8,7 @@
 
 #include "platform/drawing_surface.h"
 #include "replay/race_data.h"
+#include "views/graph/sample_range.h"
 #include "views/view_state.h"
 
 namespace tarvex {
@@ -19,6 +20,10 @@ inline constexpr Rgb graph_background = rgb(0, 0, 0);
 // Clears graphView and draws grid, labels, titles, axes, the cursor line and the trace of every
 // selected lap, in that order.
 void redraw_graph(DrawingSurface& graph_view, const RaceData& race, const ViewState& view);
+
+// The same, with each car's sample order taken from (and kept in) cache, which a redraw of both
+// views shares.
+void redraw_graph(DrawingSurface& graph_view, const RaceData& race, const ViewState& view, SampleOrderCache& cache);
 
 // One lap's trace (car slot 0..22, lap 1..30) in the pen colour the caller has set, and its tick and
 // speed at the cursor when the cursor lies on the trace. Other car or lap numbers draw nothing.

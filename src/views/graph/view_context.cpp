@@ -10,8 +10,9 @@ void redraw_graph(ViewContext& ctx) { redraw_graph(ctx.graph_view, ctx.race, ctx
 void redraw_track(ViewContext& ctx) { redraw_track(ctx.track_view, ctx.race, ctx.view, ctx.track); }
 
 void redraw_views(ViewContext& ctx, ViewRedraw which) {
-    if (which.track) redraw_track(ctx);
-    if (which.graph) redraw_graph(ctx);
+    SampleOrderCache cache(ctx.race); // both views look at each car's samples once
+    if (which.track) redraw_track(ctx.track_view, ctx.race, ctx.view, ctx.track, cache);
+    if (which.graph) redraw_graph(ctx.graph_view, ctx.race, ctx.view, cache);
 }
 
 } // namespace tarvex

@@ -30,7 +30,8 @@ struct ViewRedraw {
 
 void redraw_graph(ViewContext& ctx);
 void redraw_track(ViewContext& ctx);
-// The map first, then the graph, as after any change of the cursor.
+// The map first, then the graph, as after any change of the cursor. Redrawing both in one call
+// looks at each car's samples once for the two views.
 void redraw_views(ViewContext& ctx, ViewRedraw which);
 
 } // namespace tarvex

@@ -1,6 +1,7 @@
 #include "views/track/track_map.h"
 
 #include "views/graph/graph_navigation.h"
+#include "views/graph/sample_range.h"
 #include "views/graph/view_window.h"
 
 #include <algorithm>
@@ -18,6 +19,54 @@ constexpr Rgb marker_border_colour = rgb(0, 0, 0);
 constexpr Rgb start_line_colour = rgb(255, 0, 0);
 // No pen is wider than this, whatever the zoom.
 constexpr double max_pen_width = 1000;
+
+bool valid_lap(int car, int lap) { return car >= 0 && car <= max_cars && lap >= 1 && lap <= max_laps; }
+
+void lap_line(DrawingSurface& t, const RaceData& race, int car, int lap, const SampleValues& times) {
+    const auto c = static_cast<std::size_t>(car);
+    const auto l = static_cast<std::size_t>(lap);
+    const double lo = race.lap_end_time[c][l - 1] - 0.5, hi = race.lap_end_time[c][l] + 0.5;
+    // Samples outside the lap's window are skipped: only those from the first to the last inside count.
+    const SampleRange range = samples_within(times, lo, hi);
+    if (range.empty()) return;
+    const float* samples = race.sample(0, car);
+    double x = samples[range.first * 4 + sample_x], z = samples[range.first * 4 + sample_z];
+    t.point(x, z);
+    for (int i = range.first + 1; i <= range.last; ++i) {
+        const double time = times(i);
+        if (!(time >= lo && time <= hi)) continue;
+        const double nx = samples[i * 4 + sample_x], nz = samples[i * 4 + sample_z];
+        t.line(x, z, nx, nz);
+        x = nx, z = nz;
+    }
+}
+
+// values: the car's samples by the graph's x quantity.
+void car_marker(DrawingSurface& t, const RaceData& race, const ViewState& view, int car, int lap,
+                const SampleValues& values) {
+    if (!(view.cursor_pos > 0)) return;
+    const auto c = static_cast<std::size_t>(car);
+    const auto l = static_cast<std::size_t>(lap);
+    if (race.num_cars <= 0) return;
+    const double lap_start = view.graph_vs_distance ? race.lap_end_dist[c][l - 1] : race.lap_end_time[c][l - 1];
+    const auto p = position_on_samples(race, car, values, lap_start, view.cursor_pos);
+    if (!p) return;
+    const Rgb colour = t.pen_colour();
+    const int width = t.pen_width();
+    const ViewWindow w = view_window(t);
+    const double arm = w.width() / 20;
+    auto cross = [&] {
+        t.line(p->px - arm, p->pz, p->px + arm, p->pz);
+        t.line(p->px, p->pz - arm, p->px, p->pz + arm);
+    };
+    t.set_pen_width(3);
+    t.set_pen_colour(marker_border_colour);
+    cross();
+    t.set_pen_width(1);
+    t.set_pen_colour(colour);
+    cross();
+    t.set_pen_width(width);
+}
 
 // Calls draw(car, lap) for every selected lap with the pen colour set to the lap's colour.
 template <class Draw> void for_each_selected_lap(DrawingSurface& t, const RaceData& race, Draw draw) {
@@ -41,55 +90,22 @@ int wide_lap_pen_width(int pixel_width, double window_width) {
 }
 
 void draw_lap_line(DrawingSurface& t, const RaceData& race, int car, int lap) {
-    if (car < 0 || car > max_cars || lap < 1 || lap > max_laps) return;
-    const auto c = static_cast<std::size_t>(car);
-    const auto l = static_cast<std::size_t>(lap);
-    const double lo = race.lap_end_time[c][l - 1] - 0.5, hi = race.lap_end_time[c][l] + 0.5;
-    const int n = std::clamp<int>(race.num_samples[c], 0, max_samples);
-    const float* samples = race.sample(0, car);
-    auto inside = [&](int i) {
-        const double time = samples[i * 4 + sample_time];
-        return time >= lo && time <= hi;
-    };
-    // Samples outside the lap's window are skipped: only those from the first to the last inside count.
-    int first = 1;
-    while (first <= n && !inside(first)) ++first;
-    if (first > n) return;
-    int last = n;
-    while (last > first && !inside(last)) --last;
-
-    double x = samples[first * 4 + sample_x], z = samples[first * 4 + sample_z];
-    t.point(x, z);
-    for (int i = first + 1; i <= last; ++i) {
-        if (!inside(i)) continue;
-        const double nx = samples[i * 4 + sample_x], nz = samples[i * 4 + sample_z];
-        t.line(x, z, nx, nz);
-        x = nx, z = nz;
-    }
+    if (valid_lap(car, lap)) lap_line(t, race, car, lap, SampleValues::times(race, car));
 }
 
 void draw_car_marker(DrawingSurface& t, const RaceData& race, const ViewState& view, int car, int lap) {
-    if (!(view.cursor_pos > 0)) return;
-    const auto p = car_position_at(race, view.graph_vs_distance, car, lap, view.cursor_pos);
-    if (!p) return;
-    const Rgb colour = t.pen_colour();
-    const int width = t.pen_width();
-    const ViewWindow w = view_window(t);
-    const double arm = w.width() / 20;
-    auto cross = [&] {
-        t.line(p->px - arm, p->pz, p->px + arm, p->pz);
-        t.line(p->px, p->pz - arm, p->px, p->pz + arm);
-    };
-    t.set_pen_width(3);
-    t.set_pen_colour(marker_border_colour);
-    cross();
-    t.set_pen_width(1);
-    t.set_pen_colour(colour);
-    cross();
-    t.set_pen_width(width);
+    if (!valid_lap(car, lap)) return;
+    car_marker(t, race, view, car, lap,
+               view.graph_vs_distance ? SampleValues::distances(race, car) : SampleValues::times(race, car));
 }
 
 void redraw_track(DrawingSurface& t, const RaceData& race, const ViewState& view, TrackMap& map) {
+    SampleOrderCache cache(race);
+    redraw_track(t, race, view, map, cache);
+}
+
+void redraw_track(DrawingSurface& t, const RaceData& race, const ViewState& view, TrackMap& map,
+                  SampleOrderCache& cache) {
     t.set_background(track_background);
     t.set_font(track_font);
     t.set_draw_mode(DrawMode::copy);
@@ -124,8 +140,10 @@ void redraw_track(DrawingSurface& t, const RaceData& race, const ViewState& view
             t.line(map.ai.ai_x[i - 1], map.ai.ai_z[i - 1], map.ai.ai_x[i], map.ai.ai_z[i]);
     }
 
-    for_each_selected_lap(t, race, [&](int car, int lap) { draw_lap_line(t, race, car, lap); });
-    for_each_selected_lap(t, race, [&](int car, int lap) { draw_car_marker(t, race, view, car, lap); });
+    for_each_selected_lap(t, race, [&](int car, int lap) { lap_line(t, race, car, lap, cache.times(car)); });
+    for_each_selected_lap(t, race, [&](int car, int lap) {
+        car_marker(t, race, view, car, lap, cache.graph_values(car, view.graph_vs_distance));
+    });
 
     if (view.map_wide_outline) {
         t.set_pen_colour(outline_pen_colour);

@@ -7,6 +7,7 @@
 
 #include "platform/drawing_surface.h"
 #include "replay/race_data.h"
+#include "views/graph/sample_range.h"
 #include "views/track/ai_line.h"
 #include "views/track/track_outline.h"
 #include "views/view_state.h"
@@ -31,6 +32,11 @@ struct TrackMap {
 
 // Clears trackView and draws the map; without a circuit (current_track empty) only "No Data Loaded".
 void redraw_track(DrawingSurface& track_view, const RaceData& race, const ViewState& view, TrackMap& map);
+
+// The same, with each car's sample order taken from (and kept in) cache, which a redraw of both
+// views shares.
+void redraw_track(DrawingSurface& track_view, const RaceData& race, const ViewState& view, TrackMap& map,
+                  SampleOrderCache& cache);
 
 // One lap's driving line in the pen colour the caller has set: every sample from half a second
 // before the lap's start to half a second after its end, by time also when the graph shows distance.
