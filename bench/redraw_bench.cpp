@@ -6,8 +6,8 @@
 #include "platform/recording_surface.h"
 #include "views/graph/telemetry_graph.h"
 #include "views/graph/view_context.h"
-#include "views/graph/view_windows.h"
 #include "views/graph/view_fixtures.h"
+#include "views/graph/view_windows.h"
 #include "views/table/colour_cycle.h"
 #include "views/track/track_map.h"
 
@@ -76,8 +76,8 @@ struct Field {
             out << names[k] << "\r\n";
             for (int i = 0; i < 1000; ++i) {
                 const double a = 2 * std::numbers::pi * i / 1000, b = 2 * std::numbers::pi * (i + 1) / 1000;
-                out << radii[k] * std::cos(a) << "," << radii[k] * std::sin(a) << "," << radii[k] * std::cos(b)
-                    << "," << radii[k] * std::sin(b) << "\r\n";
+                out << radii[k] * std::cos(a) << "," << radii[k] * std::sin(a) << ","
+                    << radii[k] * std::cos(b) << "," << radii[k] * std::sin(b) << "\r\n";
             }
             out << "-9,-9,-9,-9\r\n";
         }
@@ -108,13 +108,15 @@ BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMicrosecond);
 
 void BM_GraphRedraw(benchmark::State& state) {
     Field& f = field();
-    for (auto _ : state) redraw_graph(f.graph, *f.race, f.view);
+    for (auto _ : state)
+        redraw_graph(f.graph, *f.race, f.view);
 }
 BENCHMARK(BM_GraphRedraw)->Unit(benchmark::kMicrosecond);
 
 void BM_TrackRedraw(benchmark::State& state) {
     Field& f = field();
-    for (auto _ : state) redraw_track(f.track, *f.race, f.view, f.map);
+    for (auto _ : state)
+        redraw_track(f.track, *f.race, f.view, f.map);
 }
 BENCHMARK(BM_TrackRedraw)->Unit(benchmark::kMicrosecond);
 
@@ -145,7 +147,7 @@ BENCHMARK(BM_Ceiling_BareLines)->Unit(benchmark::kMicrosecond);
 // Prints every run as usual and, at the end, each redraw as a multiple of the ceiling (CPU time,
 // which other work on the machine disturbs less than wall time; the median of repetitions when asked).
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
@@ -160,7 +162,7 @@ public:
             std::printf("%-16s %.2f x ceiling\n", name, times_[name] / ceiling);
     }
 
-private:
+  private:
     std::map<std::string, double> times_;
 };
 

@@ -21,8 +21,10 @@ std::optional<WorldPoint> car_position_at(const RaceData& race, bool graph_vs_di
     const auto c = static_cast<std::size_t>(car);
     const auto l = static_cast<std::size_t>(lap);
     if (graph_vs_distance)
-        return position_on_samples(race, car, SampleValues::distances(race, car), race.lap_end_dist[c][l - 1], position);
-    return position_on_samples(race, car, SampleValues::times(race, car), race.lap_end_time[c][l - 1], position);
+        return position_on_samples(race, car, SampleValues::distances(race, car), race.lap_end_dist[c][l - 1],
+                                   position);
+    return position_on_samples(race, car, SampleValues::times(race, car), race.lap_end_time[c][l - 1],
+                               position);
 }
 
 void centre_on_cursor(ViewContext& ctx, double position) {
@@ -104,7 +106,8 @@ void graphView_KeyPress(ViewContext& ctx, char key) {
         ctx.view.cursor_pos += cursor_step;
         centre_on_cursor(ctx, ctx.view.cursor_pos);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -114,8 +117,12 @@ void graphviewhscroll_Change(ViewContext& ctx) {
     redraw_graph(ctx);
 }
 
-void graphviewhscroll_Scroll(ViewContext& ctx) { graphviewhscroll_Change(ctx); }
+void graphviewhscroll_Scroll(ViewContext& ctx) {
+    graphviewhscroll_Change(ctx);
+}
 
-void graphviewhscroll_KeyPress(ViewContext& ctx, char key) { graphView_KeyPress(ctx, key); }
+void graphviewhscroll_KeyPress(ViewContext& ctx, char key) {
+    graphView_KeyPress(ctx, key);
+}
 
 } // namespace tarvex

@@ -13,7 +13,8 @@ template <int Stride> bool values_nondecreasing(const float* v1, int n) {
     int i = 0;
     for (; i + block < n; i += block) {
         int bad = 0;
-        for (int k = 0; k < block; ++k) bad |= !(v1[(i + k) * Stride] <= v1[(i + k + 1) * Stride]) ? 1 : 0;
+        for (int k = 0; k < block; ++k)
+            bad |= !(v1[(i + k) * Stride] <= v1[(i + k + 1) * Stride]) ? 1 : 0;
         if (bad) return false;
     }
     for (; i + 1 < n; ++i)
@@ -73,10 +74,12 @@ SampleRange samples_within(const SampleValues& v, double lo, double hi) {
         return r;
     }
     const auto inside = [&](int i) { return v(i) >= lo && v(i) <= hi; };
-    while (r.first <= n && !inside(r.first)) ++r.first;
+    while (r.first <= n && !inside(r.first))
+        ++r.first;
     if (r.first > n) return r;
     r.last = n;
-    while (r.last > r.first && !inside(r.last)) --r.last;
+    while (r.last > r.first && !inside(r.last))
+        --r.last;
     return r;
 }
 
@@ -91,7 +94,8 @@ std::optional<WorldPoint> position_on_samples(const RaceData& race, int car, con
         const double f = (position - previous) / (u - previous);
         const float* a = race.sample(i - 1, car);
         const float* b = race.sample(i, car);
-        return WorldPoint{a[sample_x] + (b[sample_x] - a[sample_x]) * f, a[sample_z] + (b[sample_z] - a[sample_z]) * f};
+        return WorldPoint{a[sample_x] + (b[sample_x] - a[sample_x]) * f,
+                          a[sample_z] + (b[sample_z] - a[sample_z]) * f};
     };
     if (v.nondecreasing()) {
         // Only the first sample reaching the position can follow one below it.

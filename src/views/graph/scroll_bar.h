@@ -16,7 +16,7 @@ inline constexpr int graph_scroll_large_change = 10;
 inline constexpr int graph_scroll_start_value = 0;
 
 class ScrollBar {
-public:
+  public:
     virtual ~ScrollBar() = default;
     virtual int value() const = 0;
     // Moves the bar to value (held within its range). When the value actually changes, the bar's
@@ -27,8 +27,9 @@ public:
 // A scroll bar without a window: holds the value within [min, max] and calls on_change whenever
 // the value changes.
 class ScrollBarModel : public ScrollBar {
-public:
-    ScrollBarModel(int min = graph_scroll_min, int max = graph_scroll_max, int value = graph_scroll_start_value);
+  public:
+    ScrollBarModel(int min = graph_scroll_min, int max = graph_scroll_max,
+                   int value = graph_scroll_start_value);
 
     int value() const override { return value_; }
     void set_value(int value) override;
@@ -37,7 +38,7 @@ public:
 
     std::function<void()> on_change;
 
-private:
+  private:
     int min_, max_, value_;
 };
 

@@ -29,7 +29,9 @@ int grid_members(double lo, double hi, double step) {
     return n > max_grid_members ? 0 : static_cast<int>(n);
 }
 
-double grid_floor(double v) { return std::floor(v / 10) * 10; }
+double grid_floor(double v) {
+    return std::floor(v / 10) * 10;
+}
 
 // Walks one lap's samples, v(i) being the x quantity of sample i (distance or time).
 void walk_trace(DrawingSurface& g, const RaceData& race, const ViewState& view, int car, double s0, double s1,
@@ -117,7 +119,8 @@ void redraw_graph(DrawingSurface& g, const RaceData& race, const ViewState& view
     // Coarse vertical grid and the x labels centred under each line.
     const int x_lines = grid_members(gx_lo, gx_hi, 10);
     g.set_pen_colour(coarse_grid_colour);
-    for (int k = 0; k < x_lines; ++k) g.line(gx_lo + 10.0 * k, w.y_bottom, gx_lo + 10.0 * k, w.y_top);
+    for (int k = 0; k < x_lines; ++k)
+        g.line(gx_lo + 10.0 * k, w.y_bottom, gx_lo + 10.0 * k, w.y_top);
     g.set_pen_colour(white);
     for (int k = 0; k < x_lines; ++k) {
         const double x = gx_lo + 10.0 * k;

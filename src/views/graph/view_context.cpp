@@ -5,9 +5,13 @@
 
 namespace tarvex {
 
-void redraw_graph(ViewContext& ctx) { redraw_graph(ctx.graph_view, ctx.race, ctx.view); }
+void redraw_graph(ViewContext& ctx) {
+    redraw_graph(ctx.graph_view, ctx.race, ctx.view);
+}
 
-void redraw_track(ViewContext& ctx) { redraw_track(ctx.track_view, ctx.race, ctx.view, ctx.track); }
+void redraw_track(ViewContext& ctx) {
+    redraw_track(ctx.track_view, ctx.race, ctx.view, ctx.track);
+}
 
 void redraw_views(ViewContext& ctx, ViewRedraw which) {
     SampleOrderCache cache(ctx.race); // both views look at each car's samples once

@@ -15,9 +15,9 @@ struct TrackMap;
 struct ViewContext {
     const RaceData& race;
     ViewState& view;
-    DrawingSurface& graph_view;  // graphView
-    DrawingSurface& track_view;  // trackView
-    ScrollBar& graph_scroll;     // graphviewhscroll
+    DrawingSurface& graph_view; // graphView
+    DrawingSurface& track_view; // trackView
+    ScrollBar& graph_scroll;    // graphviewhscroll
     TrackMap& track;
 };
 

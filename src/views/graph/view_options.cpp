@@ -6,7 +6,9 @@ namespace tarvex {
 
 namespace {
 
-const char* setting_text(bool on) { return on ? "True" : "False"; }
+const char* setting_text(bool on) {
+    return on ? "True" : "False";
+}
 
 // Flips a flag, stores its new state under key and returns it.
 bool flip(bool& flag, IniSettings& settings, std::string_view key) {
@@ -26,7 +28,9 @@ void restore_view_options(ViewState& view, IniSettings& settings) {
     const auto not_false = [&](std::string_view key, std::string_view default_value) {
         return settings.get_setting(key, default_value) != "False";
     };
-    const auto exactly_true = [&](std::string_view key) { return settings.get_setting(key, "False") == "True"; };
+    const auto exactly_true = [&](std::string_view key) {
+        return settings.get_setting(key, "False") == "True";
+    };
     view.graph_wide_lines = not_false("graphview_widelines", "False");
     view.map_wide_lines = not_false("trackview_widelines", "False");
     view.map_wide_outline = not_false("trackview_widetrackoutlines", "False");

@@ -23,8 +23,12 @@ void set_view_window(DrawingSurface& surface, double x_left, double x_right, dou
 
 // The larger and the smaller of two numbers as the program has always taken them:
 // larger(a, b) is a when a > b, else b; smaller(a, b) is a when a < b, else b.
-constexpr double larger(double a, double b) { return a > b ? a : b; }
-constexpr double smaller(double a, double b) { return a < b ? a : b; }
+constexpr double larger(double a, double b) {
+    return a > b ? a : b;
+}
+constexpr double smaller(double a, double b) {
+    return a < b ? a : b;
+}
 
 // Rounds to the nearest whole number, a half to the even neighbour (2.5 gives 2, 3.5 gives 4).
 double round_half_even(double value);

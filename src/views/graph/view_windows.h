@@ -29,7 +29,8 @@ void reset_track_map(DrawingSurface& track_view);
 // two scales, f = max(|width / old_w|, |height / old_h|) units per pixel (or per twip: any unit used
 // for both sizes), on both axes with y upwards: left = cx - new_w f / 2, width = new_w f,
 // top = cy + new_h f / 2, height = -new_h f. Sizes that are not positive leave the window as it was.
-ScaleWindow map_window_for_size(const ScaleWindow& old, double old_w, double old_h, double new_w, double new_h);
+ScaleWindow map_window_for_size(const ScaleWindow& old, double old_w, double old_h, double new_w,
+                                double new_h);
 
 // The two windows taken just before the controls change size, and given back just after.
 struct ViewWindowsBeforeResize {
@@ -37,7 +38,8 @@ struct ViewWindowsBeforeResize {
     int map_pixel_width = 0, map_pixel_height = 0;
     ScaleWindow graph;
 };
-ViewWindowsBeforeResize remember_view_windows(const DrawingSurface& track_view, const DrawingSurface& graph_view);
+ViewWindowsBeforeResize remember_view_windows(const DrawingSurface& track_view,
+                                              const DrawingSurface& graph_view);
 // The map gets map_window_for_size over its new pixel size; the graph its old window unchanged.
 void restore_view_windows(const ViewWindowsBeforeResize& before, DrawingSurface& track_view,
                           DrawingSurface& graph_view);

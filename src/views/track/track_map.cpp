@@ -20,7 +20,9 @@ constexpr Rgb start_line_colour = rgb(255, 0, 0);
 // No pen is wider than this, whatever the zoom.
 constexpr double max_pen_width = 1000;
 
-bool valid_lap(int car, int lap) { return car >= 0 && car <= max_cars && lap >= 1 && lap <= max_laps; }
+bool valid_lap(int car, int lap) {
+    return car >= 0 && car <= max_cars && lap >= 1 && lap <= max_laps;
+}
 
 void lap_line(DrawingSurface& t, const RaceData& race, int car, int lap, const SampleValues& times) {
     const auto c = static_cast<std::size_t>(car);
@@ -48,7 +50,8 @@ void car_marker(DrawingSurface& t, const RaceData& race, const ViewState& view, 
     const auto c = static_cast<std::size_t>(car);
     const auto l = static_cast<std::size_t>(lap);
     if (race.num_cars <= 0) return;
-    const double lap_start = view.graph_vs_distance ? race.lap_end_dist[c][l - 1] : race.lap_end_time[c][l - 1];
+    const double lap_start =
+        view.graph_vs_distance ? race.lap_end_dist[c][l - 1] : race.lap_end_time[c][l - 1];
     const auto p = position_on_samples(race, car, values, lap_start, view.cursor_pos);
     if (!p) return;
     const Rgb colour = t.pen_colour();

@@ -45,7 +45,8 @@ void draw_lap_line(DrawingSurface& track_view, const RaceData& race, int car, in
 // The cross where the car was at the graph cursor, measured from the lap's start: black, 3 pixels
 // wide, under the same cross in the pen colour 1 pixel wide. Nothing without a cursor (cursor_pos
 // not above 0) or when the car has no sample there.
-void draw_car_marker(DrawingSurface& track_view, const RaceData& race, const ViewState& view, int car, int lap);
+void draw_car_marker(DrawingSurface& track_view, const RaceData& race, const ViewState& view, int car,
+                     int lap);
 
 // Pen width of wide lap lines: 1.8 world units at the current zoom, rounded (a half to the even
 // neighbour), at least 2 pixels.

@@ -48,7 +48,8 @@ void trackView_MouseUp(ViewContext& ctx, double x, double y) {
     v.drag_last_x = x;
     v.drag_last_y = y;
     const double cx = (v.drag_start_x + v.drag_last_x) / 2, cy = (v.drag_start_y + v.drag_last_y) / 2;
-    double half = smaller(std::fabs(v.drag_last_x - v.drag_start_x), std::fabs(v.drag_last_y - v.drag_start_y)) / 2;
+    double half =
+        smaller(std::fabs(v.drag_last_x - v.drag_start_x), std::fabs(v.drag_last_y - v.drag_start_y)) / 2;
     const ViewWindow w = view_window(ctx.track_view);
 
     if (half / w.width() > map_zoom_share) {
@@ -83,7 +84,8 @@ void trackView_KeyPress(ViewContext& ctx, char key) {
         // The same keys step the graph cursor.
         graphView_KeyPress(ctx, key);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

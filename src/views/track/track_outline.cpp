@@ -13,13 +13,17 @@ namespace {
 constexpr std::string_view road_names = "road xrd1 xmed rd1a rd1b trak";
 constexpr double end_mark = -9;
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-bool is_line_end(char c) { return c == '\r' || c == '\n'; }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool is_line_end(char c) {
+    return c == '\r' || c == '\n';
+}
 
 // Reads the file field by field: a field starts at the next character that is not a blank or a line
 // end and ends at a comma or a line end; a field in double quotes ends at its closing quote.
 class FieldReader {
-public:
+  public:
     explicit FieldReader(std::string_view text) : text_(text) {}
 
     bool at_end() {
@@ -32,14 +36,18 @@ public:
         if (at_end()) return false;
         if (text_[pos_] == '"') {
             const std::size_t start = ++pos_;
-            while (pos_ < text_.size() && text_[pos_] != '"') ++pos_;
+            while (pos_ < text_.size() && text_[pos_] != '"')
+                ++pos_;
             field = text_.substr(start, pos_ - start);
-            while (pos_ < text_.size() && text_[pos_] != ',' && !is_line_end(text_[pos_])) ++pos_;
+            while (pos_ < text_.size() && text_[pos_] != ',' && !is_line_end(text_[pos_]))
+                ++pos_;
         } else {
             const std::size_t start = pos_;
-            while (pos_ < text_.size() && text_[pos_] != ',' && !is_line_end(text_[pos_])) ++pos_;
+            while (pos_ < text_.size() && text_[pos_] != ',' && !is_line_end(text_[pos_]))
+                ++pos_;
             field = text_.substr(start, pos_ - start);
-            while (!field.empty() && is_blank(field.back())) field.remove_suffix(1);
+            while (!field.empty() && is_blank(field.back()))
+                field.remove_suffix(1);
         }
         if (pos_ < text_.size() && text_[pos_] == ',') ++pos_;
         return true;
@@ -52,9 +60,10 @@ public:
         return true;
     }
 
-private:
+  private:
     void skip_to_field() {
-        while (pos_ < text_.size() && (is_blank(text_[pos_]) || is_line_end(text_[pos_]))) ++pos_;
+        while (pos_ < text_.size() && (is_blank(text_[pos_]) || is_line_end(text_[pos_])))
+            ++pos_;
     }
 
     std::string_view text_;
@@ -64,7 +73,8 @@ private:
 bool is_plain_stem(std::string_view stem) {
     if (stem.empty()) return false;
     for (char c : stem)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+              c == '-'))
             return false;
     return true;
 }
@@ -122,8 +132,8 @@ void load_track_outline(TrackOutline& outline, const std::filesystem::path& trac
     if (error || size > max_outline_file_bytes) return;
     const FileBytes file = read_whole_file(path);
     if (!file.ok()) return;
-    outline.outline_segments =
-        parse_track_outline(std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()));
+    outline.outline_segments = parse_track_outline(
+        std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()));
 }
 
 void draw_track_outline(DrawingSurface& t, TrackOutline& outline, const std::filesystem::path& tracks_dir,

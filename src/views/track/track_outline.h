@@ -54,7 +54,7 @@ void load_track_outline(TrackOutline& outline, const std::filesystem::path& trac
 // Loads the outline when the circuit changed, then draws it on the map in the pen width the caller
 // has set: each colour record sets the pen colour, and a segment with both ends beyond the same edge
 // of the visible window is skipped.
-void draw_track_outline(DrawingSurface& track_view, TrackOutline& outline, const std::filesystem::path& tracks_dir,
-                        const std::string& track_stem);
+void draw_track_outline(DrawingSurface& track_view, TrackOutline& outline,
+                        const std::filesystem::path& tracks_dir, const std::string& track_stem);
 
 } // namespace tarvex

@@ -144,7 +144,8 @@ TEST(GraphZoom, TheRubberBandErasesTheLastBoxAndDrawsTheNewOneInNotXorMode) {
     graphView_MouseMove(h.ctx, 12, 180);
     const auto boxes = h.graph.calls_of(DrawCall::Kind::box);
     ASSERT_EQ(boxes.size(), 4u);
-    const std::vector<std::vector<double>> corners{{5, 100, 5, 100}, {5, 100, 10, 150}, {5, 100, 10, 150}, {5, 100, 12, 180}};
+    const std::vector<std::vector<double>> corners{
+        {5, 100, 5, 100}, {5, 100, 10, 150}, {5, 100, 10, 150}, {5, 100, 12, 180}};
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         EXPECT_EQ((std::vector<double>{boxes[i].x1, boxes[i].y1, boxes[i].x2, boxes[i].y2}), corners[i]);
         EXPECT_EQ(boxes[i].mode, DrawMode::not_xor);
@@ -204,7 +205,8 @@ TEST(GraphKeys, BracketsStepTheCursorAndCentreBothViews) {
     EXPECT_DOUBLE_EQ(h.graph_window().x_left, -20);
     // No cursor above 0: no tick on the graph and no marker on the map.
     EXPECT_TRUE(h.graph.texts("60.0").empty());
-    for (const auto& l : h.track.calls_of(DrawCall::Kind::line)) EXPECT_NE(l.pen, rgb(0, 0, 0));
+    for (const auto& l : h.track.calls_of(DrawCall::Kind::line))
+        EXPECT_NE(l.pen, rgb(0, 0, 0));
 
     h.view.cursor_pos = 20;
     graphView_KeyPress(h.ctx, ']');

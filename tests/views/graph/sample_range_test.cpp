@@ -70,12 +70,14 @@ TEST(SampleRange, AgreesWithWalkingEverySample) {
         fill_times(*race, random, n, run_back, not_a_number);
         const SampleValues v = SampleValues::times(*race, 1);
         bool in_order = true;
-        for (int i = 1; i <= n; ++i) in_order = in_order && v(i) == v(i) && (i == n || v(i) <= v(i + 1));
+        for (int i = 1; i <= n; ++i)
+            in_order = in_order && v(i) == v(i) && (i == n || v(i) <= v(i + 1));
         EXPECT_EQ(v.nondecreasing(), in_order) << trial;
         orders += in_order ? 1 : 0;
         for (double lo = -1; lo <= n * 0.5 + 1; lo += 0.5) {
             for (double width : {0.0, 0.5, 3.0, 1e9}) {
-                const SampleRange fast = samples_within(v, lo, lo + width), walk = walk_within(v, lo, lo + width);
+                const SampleRange fast = samples_within(v, lo, lo + width),
+                                  walk = walk_within(v, lo, lo + width);
                 ASSERT_EQ(fast.empty(), walk.empty()) << trial << " " << lo;
                 if (!walk.empty()) {
                     ASSERT_EQ(fast.first, walk.first) << trial << " " << lo;

@@ -35,7 +35,8 @@ std::vector<std::string> texts_in(const RecordingSurface& s, Rgb colour) {
 
 std::vector<std::string> labels(double from, double to, double step) {
     std::vector<std::string> out;
-    for (double v = from; v <= to; v += step) out.push_back(format_one_decimal(v));
+    for (double v = from; v <= to; v += step)
+        out.push_back(format_one_decimal(v));
     return out;
 }
 
@@ -57,7 +58,8 @@ TEST_P(GraphGrid, DrawsTheFineGridLabelsAndCoarseGridOfTheWindow) {
     redraw_graph(g, race, view);
 
     int vertical = 0, horizontal = 0;
-    for (const auto& l : lines_in(g, fine_grid)) (l.x1 == l.x2 ? vertical : horizontal)++;
+    for (const auto& l : lines_in(g, fine_grid))
+        (l.x1 == l.x2 ? vertical : horizontal)++;
     EXPECT_EQ(vertical, c.fine_vertical);
     EXPECT_EQ(horizontal, c.fine_horizontal);
     EXPECT_EQ(texts_in(g, rgb(255, 255, 255)).size(), c.x_labels.size() + 2); // labels and two titles
@@ -67,7 +69,8 @@ TEST_P(GraphGrid, DrawsTheFineGridLabelsAndCoarseGridOfTheWindow) {
     EXPECT_EQ(texts_in(g, rgb(155, 155, 155)), c.y_labels);
     // One coarse line per x label and one per 10 units of the y grid range.
     int coarse_vertical = 0;
-    for (const auto& l : lines_in(g, coarse_grid)) coarse_vertical += l.x1 == l.x2;
+    for (const auto& l : lines_in(g, coarse_grid))
+        coarse_vertical += l.x1 == l.x2;
     EXPECT_EQ(coarse_vertical, static_cast<int>(c.x_labels.size()));
 }
 
@@ -78,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         // labels every 50 from the multiple of 50 below 80).
         GridCase{"StartUpKph", -5, 25, 25 * 3.6, 110 * 3.6, 0, 0, labels(-20, 30, 10), labels(50, 400, 50)},
         // The same in mph: y grid 40..250 (span 210 > 200), labels every 50 from 0.
-        GridCase{"StartUpMph", -5, 25, 25 * 2.236, 110 * 2.236, 0, 0, labels(-20, 30, 10), labels(0, 250, 50)},
+        GridCase{"StartUpMph", -5, 25, 25 * 2.236, 110 * 2.236, 0, 0, labels(-20, 30, 10),
+                 labels(0, 250, 50)},
         // 30 units wide from 0: grid -10..40 spans 50, still no fine vertical lines.
         GridCase{"ThirtyWide", 0, 30, 90, 396, 0, 0, labels(-10, 40, 10), labels(50, 400, 50)},
         // 29 units wide: grid -10..30 spans 40, a fine vertical line every unit (41 lines).
@@ -171,7 +175,7 @@ TEST(GraphLayout, AWindowZoomedOutFarBeyondAnyReplayLeavesTheGridOut) {
 
 // One car lapping a 1000 m circle in 60 s (60 kph), sampled every 0.5 s, and one lapping it in 90 s.
 class GraphTraces : public ::testing::Test {
-protected:
+  protected:
     GraphTraces() {
         add_circle_car(race, 1, 60, 3);
         add_circle_car(race, 2, 90, 2);

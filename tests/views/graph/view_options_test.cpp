@@ -16,7 +16,8 @@ using testing::ViewHarness;
 
 IniSettings settings_with(std::initializer_list<std::pair<const char*, const char*>> entries) {
     IniSettings s;
-    for (const auto& [key, value] : entries) s.set_setting(key, value);
+    for (const auto& [key, value] : entries)
+        s.set_setting(key, value);
     return s;
 }
 
@@ -70,7 +71,10 @@ TEST(ViewMenu, EachSwitchFlipsItsStateStoresItAndNamesTheViewToRedraw) {
         {"view_AI_line", MnuViewAILine_Click, &ViewState::view_ai_line, {.track = true}},
         {"trackview_widelines", MnuTrack_Widelines_Click, &ViewState::map_wide_lines, {.track = true}},
         {"graphview_widelines", MnuGraph_widelines_Click, &ViewState::graph_wide_lines, {.graph = true}},
-        {"trackview_widetrackoutlines", MnuWideTrackOutline_Click, &ViewState::map_wide_outline, {.track = true}},
+        {"trackview_widetrackoutlines",
+         MnuWideTrackOutline_Click,
+         &ViewState::map_wide_outline,
+         {.track = true}},
         {"view_distance", MnuViewDistance_Click, &ViewState::graph_vs_distance, {.graph = true}},
     };
     for (const Case& c : cases) {
@@ -120,14 +124,15 @@ TEST(ViewMenu, DistanceKeepsTheWindowAndTheCursorNumbers) {
 }
 
 class LoadAiLine : public ::testing::Test {
-protected:
+  protected:
     LoadAiLine() {
         std::filesystem::create_directories(dir);
         std::ofstream(dir / "monz.aiw") << "wp_pos=(10,0,20)\r\nwp_pos=(15,0,25)\r\n";
     }
     ~LoadAiLine() override { std::filesystem::remove_all(dir); }
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("tarvex_ai_load_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("tarvex_ai_load_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     GamePathResolver resolver{dir / "wine"};
     ScriptedDialogs dialogs;
     AiLine ai;

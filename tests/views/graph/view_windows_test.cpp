@@ -10,7 +10,8 @@ namespace {
 using testing::ViewHarness;
 
 TEST(FirstWindows, MapAndGraphStartWhereTheProgramHasAlwaysOpenedThem) {
-    for (const auto& [factor, bottom, top] : {std::tuple{3.6, 90.0, 396.0}, std::tuple{2.236, 55.9, 245.96}}) {
+    for (const auto& [factor, bottom, top] :
+         {std::tuple{3.6, 90.0, 396.0}, std::tuple{2.236, 55.9, 245.96}}) {
         RecordingSurface track(409, 409), graph(343, 389);
         ViewState view;
         view.speed_factor = factor;

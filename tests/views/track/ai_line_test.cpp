@@ -31,17 +31,20 @@ TEST(ParseAiLine, ReadsXAndZOfWaypointLinesOnly) {
                      "   wp_pos=(-1200,99,830)   \r\n" // blanks around the line are trimmed
                      "WP_POS=(-1190,0,820)\r\n"        // not a waypoint line: letter case counts
                      "wp_perp=(1,0,0)\r\n"
-                     "\twp_pos=(-1195,0,825)\r\n"      // a tab is not a blank
+                     "\twp_pos=(-1195,0,825)\r\n" // a tab is not a blank
                      "wp_pos = ( -1198.5 , 7 , 829 )\n"),
               (Points{{-1204.5, 833.25}, {-1200, 830}, {-1198.5, 829}}));
 }
 
 TEST(ParseAiLine, AJumpOfMoreThanThirtyUnitsEndsTheLine) {
-    EXPECT_EQ(parsed("wp_pos=(0,0,0)\nwp_pos=(30,0,0)\nwp_pos=(30,0,-30)\nwp_pos=(60.5,0,-30)\nwp_pos=(61,0,-30)\n"),
-              (Points{{0, 0}, {30, 0}, {30, -30}}));
+    EXPECT_EQ(
+        parsed(
+            "wp_pos=(0,0,0)\nwp_pos=(30,0,0)\nwp_pos=(30,0,-30)\nwp_pos=(60.5,0,-30)\nwp_pos=(61,0,-30)\n"),
+        (Points{{0, 0}, {30, 0}, {30, -30}}));
     EXPECT_EQ(parsed("wp_pos=(0,0,0)\nwp_pos=(0,0,30.5)\n"), (Points{{0, 0}}));
     // The first waypoint is never a jump, however far out it lies.
-    EXPECT_EQ(parsed("wp_pos=(5000,0,-7000)\nwp_pos=(5010,0,-7010)\n"), (Points{{5000, -7000}, {5010, -7010}}));
+    EXPECT_EQ(parsed("wp_pos=(5000,0,-7000)\nwp_pos=(5010,0,-7010)\n"),
+              (Points{{5000, -7000}, {5010, -7010}}));
 }
 
 TEST(ParseAiLine, MalformedWaypointLinesReadMissingNumbersAsZero) {
@@ -54,7 +57,8 @@ TEST(ParseAiLine, MalformedWaypointLinesReadMissingNumbersAsZero) {
 
 TEST(ParseAiLine, HoldsAtMostAThousandWaypoints) {
     std::string text;
-    for (int i = 0; i < 1500; ++i) text += "wp_pos=(" + std::to_string(i) + ",0,0)\r\n";
+    for (int i = 0; i < 1500; ++i)
+        text += "wp_pos=(" + std::to_string(i) + ",0,0)\r\n";
     AiLine ai;
     parse_ai_line(text, ai);
     EXPECT_EQ(ai.ai_count, 1000);
@@ -62,15 +66,16 @@ TEST(ParseAiLine, HoldsAtMostAThousandWaypoints) {
 }
 
 class AiLineFile : public ::testing::Test {
-protected:
+  protected:
     AiLineFile() {
         std::filesystem::create_directories(game / "Season00" / "Tracks");
         std::ofstream(game / "Season00" / "Tracks" / "Monz.AIW") << "wp_pos=(1,0,2)\r\nwp_pos=(3,0,4)\r\n";
         std::ofstream(root / "outside.aiw") << "wp_pos=(9,0,9)\r\n";
     }
     ~AiLineFile() override { std::filesystem::remove_all(root); }
-    std::filesystem::path root = std::filesystem::temp_directory_path() /
-                                 ("tarvex_ai_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::path root =
+        std::filesystem::temp_directory_path() /
+        ("tarvex_ai_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     std::filesystem::path game = root / "game";
     std::string game_dir = game.string() + "/";
     GamePathResolver resolver{root / "wine"};
@@ -83,8 +88,8 @@ TEST_F(AiLineFile, ReadsTheFileNamedInsideTheGameFolderWithoutRegardToCase) {
 }
 
 TEST_F(AiLineFile, APathLeavingTheGameFolderOrNamingNoFileReadsNothing) {
-    for (const char* path : {"..\\outside.aiw", "season00\\..\\..\\outside.aiw", "/etc/passwd", "c:\\outside.aiw",
-                             "season00\\tracks\\none.aiw", "season00\\tracks", ""}) {
+    for (const char* path : {"..\\outside.aiw", "season00\\..\\..\\outside.aiw", "/etc/passwd",
+                             "c:\\outside.aiw", "season00\\tracks\\none.aiw", "season00\\tracks", ""}) {
         ai.ai_count = 3;
         read_ai_line(ai, resolver, game_dir, path);
         EXPECT_EQ(ai.ai_count, 0) << path;

@@ -22,7 +22,7 @@ constexpr Rgb wall = rgb(100, 30, 40);
 const double radius = 1000 / (2 * std::numbers::pi);
 
 class TrackMapTest : public ::testing::Test {
-protected:
+  protected:
     TrackMapTest() {
         std::filesystem::create_directories(map.tracks_dir);
         std::ofstream(map.tracks_dir / "imol.dat") << "road\r\n-100,0,100,0\r\n-9,-9,-9,-9\r\n"
@@ -54,8 +54,9 @@ protected:
     ViewState view;
     RecordingSurface t{409, 409};
     RecordingSurface graph{343, 389};
-    TrackMap map{.tracks_dir = std::filesystem::temp_directory_path() /
-                               ("tarvex_map_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed())),
+    TrackMap map{.tracks_dir =
+                     std::filesystem::temp_directory_path() /
+                     ("tarvex_map_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed())),
                  .outline = {},
                  .ai = {}};
 };
@@ -212,18 +213,22 @@ TEST_F(TrackMapTest, AMarkerIsABlackBorderedCrossWhereTheCarWasAtTheCursor) {
     EXPECT_NEAR(lines[0].y1, radius, 0.5);
     EXPECT_NEAR(lines[1].y1, radius - arm, 0.5);
     EXPECT_NEAR(lines[1].y2, radius + arm, 0.5);
-    for (int i : {0, 1}) EXPECT_EQ(lines[static_cast<std::size_t>(i)].pen, black);
-    for (int i : {0, 1}) EXPECT_EQ(lines[static_cast<std::size_t>(i)].width, 3);
-    for (int i : {2, 3}) EXPECT_EQ(lines[static_cast<std::size_t>(i)].pen, green);
-    for (int i : {2, 3}) EXPECT_EQ(lines[static_cast<std::size_t>(i)].width, 1);
+    for (int i : {0, 1})
+        EXPECT_EQ(lines[static_cast<std::size_t>(i)].pen, black);
+    for (int i : {0, 1})
+        EXPECT_EQ(lines[static_cast<std::size_t>(i)].width, 3);
+    for (int i : {2, 3})
+        EXPECT_EQ(lines[static_cast<std::size_t>(i)].pen, green);
+    for (int i : {2, 3})
+        EXPECT_EQ(lines[static_cast<std::size_t>(i)].width, 1);
     EXPECT_EQ(t.pen_width(), 4);
 }
 
 TEST_F(TrackMapTest, MarkersNeedACursorAboveZeroAndASampleThere) {
     add_circle_car(race, 1, 60, 3);
-    for (const auto& [cursor, drawn] : {std::pair{0.0, false}, std::pair{-999.0, false},
-                                        std::pair{70.0, true},   // beyond lap 2: in lap 3
-                                        std::pair{200.0, false}}) { // beyond the last sample
+    for (const auto& [cursor, drawn] :
+         {std::pair{0.0, false}, std::pair{-999.0, false}, std::pair{70.0, true}, // beyond lap 2: in lap 3
+          std::pair{200.0, false}}) {                                             // beyond the last sample
         view.cursor_pos = cursor;
         t.forget_calls();
         draw_car_marker(t, race, view, 1, 2);

@@ -34,7 +34,8 @@ TEST(MapZoom, ABoxIsAZoomOnlyWhenItsHalfSizeExceedsAShareOfTheWidth) {
         bool zoom;
     };
     // Visible width 4000: a smaller side of 400 gives a half-size of exactly 0.05 x 4000.
-    for (const Case c : {Case{400, 400, false}, Case{402, 400, false}, Case{402, 402, true}, Case{1000, 402, true}}) {
+    for (const Case c :
+         {Case{400, 400, false}, Case{402, 400, false}, Case{402, 402, true}, Case{1000, 402, true}}) {
         MapHarness h;
         h.drag(100, 100, 100 + c.w, 100 + c.h);
         const ViewWindow w = h.track_window();

@@ -32,10 +32,11 @@ TEST(OutlineColour, RoadNamesAreGreyEverythingElseDarkRed) {
         const char* name;
         Rgb colour;
     };
-    for (const Case c : {Case{"Road_surface", road}, Case{"ROAD", road}, Case{"xrd1", road}, Case{"XMED01", road},
-                         Case{"rd1a", road}, Case{"rd1b_pit", road}, Case{"trak", road}, Case{"rd1", road},
-                         Case{"ro", road}, Case{"", road}, Case{"  rd", road}, Case{"wall", other},
-                         Case{"grass", other}, Case{"kerb", other}, Case{"rd2a", other}}) {
+    for (const Case c :
+         {Case{"Road_surface", road}, Case{"ROAD", road}, Case{"xrd1", road}, Case{"XMED01", road},
+          Case{"rd1a", road}, Case{"rd1b_pit", road}, Case{"trak", road}, Case{"rd1", road}, Case{"ro", road},
+          Case{"", road}, Case{"  rd", road}, Case{"wall", other}, Case{"grass", other}, Case{"kerb", other},
+          Case{"rd2a", other}}) {
         EXPECT_EQ(outline_object_colour(c.name), c.colour) << c.name;
     }
 }
@@ -43,9 +44,9 @@ TEST(OutlineColour, RoadNamesAreGreyEverythingElseDarkRed) {
 TEST(ParseOutline, ReadsObjectsSegmentsAndSkipsRecordsMarkedMinusNine) {
     const auto records = parse_track_outline("road\r\n"
                                              "1,2,3,4\r\n"
-                                             "-9,5,7,8\r\n"   // skipped, the object goes on
-                                             "5,6,-9,8\r\n"   // skipped
-                                             "5,-9,7,-9\r\n"  // kept: only x1 and x2 mark a skip
+                                             "-9,5,7,8\r\n"  // skipped, the object goes on
+                                             "5,6,-9,8\r\n"  // skipped
+                                             "5,-9,7,-9\r\n" // kept: only x1 and x2 mark a skip
                                              "-9,-9,-9,-9\r\n"
                                              "wall\r\n"
                                              "10.5,-20,30,40e1\r\n"
@@ -59,8 +60,9 @@ TEST(ParseOutline, CommasAndLineEndsAreInterchangeable) {
     const std::vector<OutlineRecord> expected{colour_record(other), segment(1, 2, 3, 4), colour_record(road),
                                               segment(5, 6, 7, 8)};
     EXPECT_EQ(parse_track_outline("wall,1,2,3,4,-9,-9,-9,-9,road,5,6,7,8,-9,-9,-9,-9"), expected);
-    EXPECT_EQ(parse_track_outline("wall\n1\n2\n3\n4\n-9\n-9\n-9\n-9\n\n\"road\"\n5, 6,\n7 ,8\n-9,-9,-9,-9\n\n\n"),
-              expected);
+    EXPECT_EQ(
+        parse_track_outline("wall\n1\n2\n3\n4\n-9\n-9\n-9\n-9\n\n\"road\"\n5, 6,\n7 ,8\n-9,-9,-9,-9\n\n\n"),
+        expected);
 }
 
 TEST(ParseOutline, AFileCutShortKeepsEveryCompleteRecord) {
@@ -76,7 +78,8 @@ TEST(ParseOutline, HoldsAtMostElevenThousandRecords) {
     std::string text;
     for (int object = 0; object < 3; ++object) {
         text += "road\r\n";
-        for (int i = 0; i < 5000; ++i) text += std::to_string(i) + ",0,1,1\r\n";
+        for (int i = 0; i < 5000; ++i)
+            text += std::to_string(i) + ",0,1,1\r\n";
         text += "-9,-9,-9,-9\r\n";
     }
     const auto records = parse_track_outline(text);
@@ -86,7 +89,7 @@ TEST(ParseOutline, HoldsAtMostElevenThousandRecords) {
 }
 
 class OutlineFile : public ::testing::Test {
-protected:
+  protected:
     OutlineFile() {
         std::filesystem::create_directories(dir);
         set_view_window(surface, -1000, 1000, -1000, 1000);
@@ -98,8 +101,9 @@ protected:
         draw_track_outline(surface, outline, dir, stem);
         return surface.calls_of(DrawCall::Kind::line);
     }
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("tarvex_outline_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("tarvex_outline_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     RecordingSurface surface{409, 409};
     TrackOutline outline;
 };
@@ -137,14 +141,14 @@ TEST_F(OutlineFile, AStemThatIsNoPlainNameReadsNothing) {
 TEST_F(OutlineFile, SkipsSegmentsWhollyBeyondOneEdgeOfTheWindow) {
     set_view_window(surface, 0, 100, 0, 100);
     write("imol.dat", "road\r\n"
-                      "-10,50,-5,60\r\n"     // left of the window
-                      "110,50,120,60\r\n"    // right
-                      "10,-5,20,-1\r\n"      // below
-                      "10,101,20,150\r\n"    // above
-                      "-10,50,50,50\r\n"     // one end inside
-                      "-10,50,110,50\r\n"    // across the window
-                      "-10,-10,-5,110\r\n"   // left of it although spanning it in height
-                      "-10,-10,110,-5\r\n"   // below it although spanning it in width
+                      "-10,50,-5,60\r\n"   // left of the window
+                      "110,50,120,60\r\n"  // right
+                      "10,-5,20,-1\r\n"    // below
+                      "10,101,20,150\r\n"  // above
+                      "-10,50,50,50\r\n"   // one end inside
+                      "-10,50,110,50\r\n"  // across the window
+                      "-10,-10,-5,110\r\n" // left of it although spanning it in height
+                      "-10,-10,110,-5\r\n" // below it although spanning it in width
                       "-9,-9,-9,-9\r\n");
     const auto lines = draw("imol");
     ASSERT_EQ(lines.size(), 2u);
