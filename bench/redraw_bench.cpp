@@ -4,6 +4,7 @@
 // lines as bare calls on the same surfaces; the figure that matters is redraw / ceiling.
 
 #include "platform/recording_surface.h"
+#include "support/temp_dir.h"
 #include "views/graph/telemetry_graph.h"
 #include "views/graph/view_context.h"
 #include "views/graph/view_fixtures.h"
@@ -26,6 +27,7 @@ namespace tarvex {
 namespace {
 
 struct Field {
+    testing::TempDir tracks;
     std::unique_ptr<RaceData> race = std::make_unique<RaceData>();
     ViewState view;
     RecordingSurface graph{343, 389};
@@ -34,8 +36,7 @@ struct Field {
     std::vector<DrawCall> graph_lines, track_lines; // every line one redraw draws, for the ceiling
 
     Field() {
-        map.tracks_dir = std::filesystem::temp_directory_path() / "tarvex_redraw_bench";
-        std::filesystem::create_directories(map.tracks_dir);
+        map.tracks_dir = tracks.path();
         write_outline();
         ColourCycle colours;
         // Cars on circles of 4.4 to 4.7 km lapping in 84 to 90 s, sampled every 0.05 s:
@@ -147,7 +148,7 @@ BENCHMARK(BM_Ceiling_BareLines)->Unit(benchmark::kMicrosecond);
 // Prints every run as usual and, at the end, each redraw as a multiple of the ceiling (CPU time,
 // which other work on the machine disturbs less than wall time; the median of repetitions when asked).
 class RatioReporter : public benchmark::ConsoleReporter {
-  public:
+public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
@@ -162,7 +163,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
             std::printf("%-16s %.2f x ceiling\n", name, times_[name] / ceiling);
     }
 
-  private:
+private:
     std::map<std::string, double> times_;
 };
 
@@ -174,6 +175,5 @@ int main(int argc, char** argv) {
     tarvex::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    std::filesystem::remove_all(std::filesystem::temp_directory_path() / "tarvex_redraw_bench");
     return 0;
 }

@@ -13,7 +13,7 @@ namespace tarvex {
 
 // v(i) for the samples i = 1..n of one car.
 class SampleValues {
-  public:
+public:
     static SampleValues times(const RaceData& race, int car);
     static SampleValues distances(const RaceData& race, int car);
 
@@ -22,7 +22,7 @@ class SampleValues {
     // Whether v(1) <= v(2) <= ... <= v(n), every one a number. Worked out once and kept.
     bool nondecreasing() const;
 
-  private:
+private:
     SampleValues(const float* base, int stride, int n) : base_(base), stride_(stride), n_(n) {}
     const float* base_; // v(0)
     int stride_;
@@ -33,7 +33,7 @@ class SampleValues {
 // Every car's values by time and by distance, so that the order of each is worked out at most once
 // while one set of redraws runs. Valid only while the race data does not change.
 class SampleOrderCache {
-  public:
+public:
     explicit SampleOrderCache(const RaceData& race);
     const SampleValues& times(int car) const { return times_[static_cast<std::size_t>(car)]; }
     const SampleValues& distances(int car) const { return distances_[static_cast<std::size_t>(car)]; }
@@ -42,7 +42,7 @@ class SampleOrderCache {
         return graph_vs_distance ? distances(car) : times(car);
     }
 
-  private:
+private:
     std::vector<SampleValues> times_, distances_;
 };
 

@@ -16,7 +16,7 @@ inline constexpr int graph_scroll_large_change = 10;
 inline constexpr int graph_scroll_start_value = 0;
 
 class ScrollBar {
-  public:
+public:
     virtual ~ScrollBar() = default;
     virtual int value() const = 0;
     // Moves the bar to value (held within its range). When the value actually changes, the bar's
@@ -27,7 +27,7 @@ class ScrollBar {
 // A scroll bar without a window: holds the value within [min, max] and calls on_change whenever
 // the value changes.
 class ScrollBarModel : public ScrollBar {
-  public:
+public:
     ScrollBarModel(int min = graph_scroll_min, int max = graph_scroll_max,
                    int value = graph_scroll_start_value);
 
@@ -38,7 +38,7 @@ class ScrollBarModel : public ScrollBar {
 
     std::function<void()> on_change;
 
-  private:
+private:
     int min_, max_, value_;
 };
 

@@ -23,7 +23,7 @@ bool is_line_end(char c) {
 // Reads the file field by field: a field starts at the next character that is not a blank or a line
 // end and ends at a comma or a line end; a field in double quotes ends at its closing quote.
 class FieldReader {
-  public:
+public:
     explicit FieldReader(std::string_view text) : text_(text) {}
 
     bool at_end() {
@@ -60,7 +60,7 @@ class FieldReader {
         return true;
     }
 
-  private:
+private:
     void skip_to_field() {
         while (pos_ < text_.size() && (is_blank(text_[pos_]) || is_line_end(text_[pos_])))
             ++pos_;

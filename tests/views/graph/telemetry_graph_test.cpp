@@ -175,7 +175,7 @@ TEST(GraphLayout, AWindowZoomedOutFarBeyondAnyReplayLeavesTheGridOut) {
 
 // One car lapping a 1000 m circle in 60 s (60 kph), sampled every 0.5 s, and one lapping it in 90 s.
 class GraphTraces : public ::testing::Test {
-  protected:
+protected:
     GraphTraces() {
         add_circle_car(race, 1, 60, 3);
         add_circle_car(race, 2, 90, 2);

@@ -1,13 +1,13 @@
 #include "views/graph/view_options.h"
 
 #include "platform/scripted_dialogs.h"
+#include "support/temp_dir.h"
 #include "views/graph/view_fixtures.h"
 #include "views/track/ai_line.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 namespace tarvex {
 namespace {
@@ -124,15 +124,9 @@ TEST(ViewMenu, DistanceKeepsTheWindowAndTheCursorNumbers) {
 }
 
 class LoadAiLine : public ::testing::Test {
-  protected:
-    LoadAiLine() {
-        std::filesystem::create_directories(dir);
-        std::ofstream(dir / "monz.aiw") << "wp_pos=(10,0,20)\r\nwp_pos=(15,0,25)\r\n";
-    }
-    ~LoadAiLine() override { std::filesystem::remove_all(dir); }
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() /
-        ("tarvex_ai_load_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+protected:
+    LoadAiLine() { dir.write("monz.aiw", "wp_pos=(10,0,20)\r\nwp_pos=(15,0,25)\r\n"); }
+    testing::TempDir dir;
     GamePathResolver resolver{dir / "wine"};
     ScriptedDialogs dialogs;
     AiLine ai;
@@ -140,7 +134,7 @@ class LoadAiLine : public ::testing::Test {
 };
 
 TEST_F(LoadAiLine, ReadsTheChosenFileAndTicksViewAiLine) {
-    dialogs.answer((dir / "MONZ.AIW").string());
+    dialogs.answer((dir / "MONZ.AIW").string()); // the file is monz.aiw
     EXPECT_EQ(MnuAIload_Click(ai, view, dialogs, resolver), (ViewRedraw{.track = true}));
     EXPECT_EQ(ai.ai_count, 2);
     EXPECT_EQ(ai.ai_z[2], 25);

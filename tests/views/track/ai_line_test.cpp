@@ -1,9 +1,10 @@
 #include "views/track/ai_line.h"
 
+#include "support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 namespace tarvex {
@@ -66,16 +67,12 @@ TEST(ParseAiLine, HoldsAtMostAThousandWaypoints) {
 }
 
 class AiLineFile : public ::testing::Test {
-  protected:
+protected:
     AiLineFile() {
-        std::filesystem::create_directories(game / "Season00" / "Tracks");
-        std::ofstream(game / "Season00" / "Tracks" / "Monz.AIW") << "wp_pos=(1,0,2)\r\nwp_pos=(3,0,4)\r\n";
-        std::ofstream(root / "outside.aiw") << "wp_pos=(9,0,9)\r\n";
+        root.write("game/Season00/Tracks/Monz.AIW", "wp_pos=(1,0,2)\r\nwp_pos=(3,0,4)\r\n");
+        root.write("outside.aiw", "wp_pos=(9,0,9)\r\n");
     }
-    ~AiLineFile() override { std::filesystem::remove_all(root); }
-    std::filesystem::path root =
-        std::filesystem::temp_directory_path() /
-        ("tarvex_ai_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    testing::TempDir root;
     std::filesystem::path game = root / "game";
     std::string game_dir = game.string() + "/";
     GamePathResolver resolver{root / "wine"};

@@ -1,11 +1,11 @@
 #include "views/track/track_map.h"
 
+#include "support/temp_dir.h"
 #include "views/graph/view_fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <numbers>
 
 namespace tarvex {
@@ -22,14 +22,13 @@ constexpr Rgb wall = rgb(100, 30, 40);
 const double radius = 1000 / (2 * std::numbers::pi);
 
 class TrackMapTest : public ::testing::Test {
-  protected:
+protected:
     TrackMapTest() {
-        std::filesystem::create_directories(map.tracks_dir);
-        std::ofstream(map.tracks_dir / "imol.dat") << "road\r\n-100,0,100,0\r\n-9,-9,-9,-9\r\n"
-                                                      "wall\r\n0,-100,0,100\r\n-9,-9,-9,-9\r\n";
+        map.tracks_dir = dir.path();
+        dir.write("imol.dat", "road\r\n-100,0,100,0\r\n-9,-9,-9,-9\r\n"
+                              "wall\r\n0,-100,0,100\r\n-9,-9,-9,-9\r\n");
         set_first_view_windows(t, graph, view);
     }
-    ~TrackMapTest() override { std::filesystem::remove_all(map.tracks_dir); }
 
     void redraw() {
         t.forget_calls();
@@ -54,11 +53,8 @@ class TrackMapTest : public ::testing::Test {
     ViewState view;
     RecordingSurface t{409, 409};
     RecordingSurface graph{343, 389};
-    TrackMap map{.tracks_dir =
-                     std::filesystem::temp_directory_path() /
-                     ("tarvex_map_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed())),
-                 .outline = {},
-                 .ai = {}};
+    testing::TempDir dir;
+    TrackMap map;
 };
 
 TEST_F(TrackMapTest, WithoutACircuitOnlyNoDataLoadedIsShownCentred) {

@@ -1,12 +1,12 @@
 #include "views/track/track_outline.h"
 
 #include "platform/recording_surface.h"
+#include "support/temp_dir.h"
 #include "views/graph/view_window.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 namespace tarvex {
 namespace {
@@ -89,21 +89,15 @@ TEST(ParseOutline, HoldsAtMostElevenThousandRecords) {
 }
 
 class OutlineFile : public ::testing::Test {
-  protected:
-    OutlineFile() {
-        std::filesystem::create_directories(dir);
-        set_view_window(surface, -1000, 1000, -1000, 1000);
-    }
-    ~OutlineFile() override { std::filesystem::remove_all(dir); }
-    void write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
+protected:
+    OutlineFile() { set_view_window(surface, -1000, 1000, -1000, 1000); }
+    void write(const std::string& name, const std::string& text) { dir.write(name, text); }
     std::vector<DrawCall> draw(const std::string& stem) {
         surface.forget_calls();
-        draw_track_outline(surface, outline, dir, stem);
+        draw_track_outline(surface, outline, dir.path(), stem);
         return surface.calls_of(DrawCall::Kind::line);
     }
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() /
-        ("tarvex_outline_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    testing::TempDir dir;
     RecordingSurface surface{409, 409};
     TrackOutline outline;
 };
@@ -133,9 +127,9 @@ TEST_F(OutlineFile, AStemThatIsNoPlainNameReadsNothing) {
     write("x.dat", "road\r\n1,2,3,4\r\n-9,-9,-9,-9\r\n");
     std::filesystem::create_directories(dir / "sub");
     EXPECT_TRUE(draw("sub/../x").empty());
-    EXPECT_TRUE(outline_file(dir, "../x").empty());
-    EXPECT_TRUE(outline_file(dir, "").empty());
-    EXPECT_EQ(outline_file(dir, "imol"), dir / "imol.dat");
+    EXPECT_TRUE(outline_file(dir.path(), "../x").empty());
+    EXPECT_TRUE(outline_file(dir.path(), "").empty());
+    EXPECT_EQ(outline_file(dir.path(), "imol"), dir / "imol.dat");
 }
 
 TEST_F(OutlineFile, SkipsSegmentsWhollyBeyondOneEdgeOfTheWindow) {
