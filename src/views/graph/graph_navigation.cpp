@@ -55,10 +55,22 @@ void draw_rubber_band(DrawingSurface& s, ViewState& view, double x, double y) {
     view.drag_last_y = y;
 }
 
+void start_drag(ViewState& view, double x, double y) {
+    view.drag_start_x = view.drag_last_x = x;
+    view.drag_start_y = view.drag_last_y = y;
+}
+
+DragBox end_drag(ViewState& v, double x, double y) {
+    v.drag_last_x = x;
+    v.drag_last_y = y;
+    DragBox box{(v.drag_start_x + v.drag_last_x) / 2, (v.drag_start_y + v.drag_last_y) / 2,
+                std::fabs(v.drag_last_x - v.drag_start_x), std::fabs(v.drag_last_y - v.drag_start_y)};
+    v.drag_start_x = 0;
+    return box;
+}
+
 void graphView_MouseDown(ViewContext& ctx, bool left_button, double x, double y) {
-    if (!left_button) return;
-    ctx.view.drag_start_x = ctx.view.drag_last_x = x;
-    ctx.view.drag_start_y = ctx.view.drag_last_y = y;
+    if (left_button) start_drag(ctx.view, x, y);
 }
 
 void graphView_MouseMove(ViewContext& ctx, double x, double y) {
@@ -68,15 +80,10 @@ void graphView_MouseMove(ViewContext& ctx, double x, double y) {
 void graphView_MouseUp(ViewContext& ctx, double x, double y) {
     ViewState& v = ctx.view;
     if (v.drag_start_x == 0) return;
-    v.drag_last_x = x;
-    v.drag_last_y = y;
-    const double cx = (v.drag_start_x + v.drag_last_x) / 2, cy = (v.drag_start_y + v.drag_last_y) / 2;
-    const double w = std::fabs(v.drag_last_x - v.drag_start_x), h = std::fabs(v.drag_last_y - v.drag_start_y);
-    v.drag_start_x = 0;
-
-    if (w > graph_min_zoom_box && h > graph_min_zoom_box) {
-        const double left = cx - w / 2;
-        set_view_window(ctx.graph_view, left, cx + w / 2, cy - h / 2, cy + h / 2);
+    const DragBox b = end_drag(v, x, y);
+    if (b.w > graph_min_zoom_box && b.h > graph_min_zoom_box) {
+        const double left = b.cx - b.w / 2;
+        set_view_window(ctx.graph_view, left, b.cx + b.w / 2, b.cy - b.h / 2, b.cy + b.h / 2);
         if (left > graph_scroll_min && left < graph_scroll_max)
             ctx.graph_scroll.set_value(static_cast<int>(round_half_even(left)));
         redraw_graph(ctx);
@@ -89,13 +96,10 @@ void graphView_MouseUp(ViewContext& ctx, double x, double y) {
 void graphView_KeyPress(ViewContext& ctx, char key) {
     switch (key) {
     case '-': {
-        const ViewWindow w = view_window(ctx.graph_view);
-        const double mx = (w.x_left + w.x_right) / 2, my = (w.y_bottom + w.y_top) / 2;
-        const double half_w = w.width() / 1.5, half_h = w.height() / 1.5;
-        set_view_window(ctx.graph_view, mx - half_w, mx + half_w, my - half_h, my + half_h);
+        zoom_out(ctx.graph_view);
         redraw_graph(ctx);
         // A left edge beyond either end of the bar's range gives the nearest end.
-        ctx.graph_scroll.set_value(graph_scroll_value(mx - half_w));
+        ctx.graph_scroll.set_value(graph_scroll_value(ctx.graph_view.scale_left()));
         break;
     }
     case '[':

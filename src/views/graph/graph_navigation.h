@@ -28,6 +28,15 @@ std::optional<WorldPoint> car_position_at(const RaceData& race, bool graph_vs_di
 // there is none) keeping the map's size, then redraws the map and the graph.
 void centre_on_cursor(ViewContext& ctx, double position);
 
+// The one rubber-band drag, in either view: start_drag remembers where the left button went down;
+// end_drag takes the release point as the box's last corner, ends the drag (drag_start_x = 0) and
+// gives the box's centre and size.
+struct DragBox {
+    double cx = 0, cy = 0, w = 0, h = 0;
+};
+void start_drag(ViewState& view, double x, double y);
+DragBox end_drag(ViewState& view, double x, double y);
+
 // The rubber band of either view: in not-XOR mode with pen RGB(255, 0, 155) (RGB(0, 255, 100) on
 // black) it draws the last box again, which erases it, then the box to (x, y), and remembers (x, y).
 void draw_rubber_band(DrawingSurface& surface, ViewState& view, double x, double y);

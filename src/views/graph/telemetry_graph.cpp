@@ -1,6 +1,7 @@
 #include "views/graph/telemetry_graph.h"
 
 #include "views/graph/sample_range.h"
+#include "views/graph/selected_laps.h"
 #include "views/graph/view_window.h"
 
 #include <algorithm>
@@ -157,16 +158,9 @@ void redraw_graph(DrawingSurface& g, const RaceData& race, const ViewState& view
     g.line(view.cursor_pos, w.y_bottom, view.cursor_pos, w.y_top);
 
     g.set_pen_width(view.graph_wide_lines ? 3 : 1);
-    const int cars = std::min(race.num_cars, max_cars);
-    for (int car = 1; car <= cars; ++car) {
-        const SampleValues& values = cache.graph_values(car, view.graph_vs_distance);
-        for (int lap = 1; lap <= max_laps; ++lap) {
-            const Rgb colour = race.lap_colour[static_cast<std::size_t>(car)][static_cast<std::size_t>(lap)];
-            if (colour <= 0) continue;
-            g.set_pen_colour(colour);
-            draw_trace(g, race, view, car, lap, values);
-        }
-    }
+    for_each_selected_lap(g, race, [&](int car, int lap) {
+        draw_trace(g, race, view, car, lap, cache.graph_values(car, view.graph_vs_distance));
+    });
     g.set_pen_width(1);
 }
 

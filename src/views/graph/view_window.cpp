@@ -18,6 +18,13 @@ void set_view_window(DrawingSurface& surface, double x_left, double x_right, dou
     surface.set_scale(x_left, y_top, x_right - x_left, y_bottom - y_top);
 }
 
+void zoom_out(DrawingSurface& surface) {
+    const ViewWindow w = view_window(surface);
+    const double mx = (w.x_left + w.x_right) / 2, my = (w.y_bottom + w.y_top) / 2;
+    const double half_w = w.width() / 1.5, half_h = w.height() / 1.5;
+    set_view_window(surface, mx - half_w, mx + half_w, my - half_h, my + half_h);
+}
+
 double round_half_even(double value) {
     const double down = std::floor(value);
     const double rest = value - down;

@@ -21,6 +21,10 @@ ViewWindow view_window(const DrawingSurface& surface);
 // Shows x from x_left to x_right and y from y_bottom (bottom edge) to y_top (top edge).
 void set_view_window(DrawingSurface& surface, double x_left, double x_right, double y_bottom, double y_top);
 
+// Zooms out about the middle of the window: both spans grow by 4/3 (half-spans of W / 1.5 and
+// H / 1.5 around the middle).
+void zoom_out(DrawingSurface& surface);
+
 // The larger and the smaller of two numbers as the program has always taken them:
 // larger(a, b) is a when a > b, else b; smaller(a, b) is a when a < b, else b.
 constexpr double larger(double a, double b) {

@@ -2,6 +2,7 @@
 
 #include "views/graph/graph_navigation.h"
 #include "views/graph/sample_range.h"
+#include "views/graph/selected_laps.h"
 #include "views/graph/view_window.h"
 
 #include <algorithm>
@@ -69,19 +70,6 @@ void car_marker(DrawingSurface& t, const RaceData& race, const ViewState& view, 
     t.set_pen_colour(colour);
     cross();
     t.set_pen_width(width);
-}
-
-// Calls draw(car, lap) for every selected lap with the pen colour set to the lap's colour.
-template <class Draw> void for_each_selected_lap(DrawingSurface& t, const RaceData& race, Draw draw) {
-    const int cars = std::min(race.num_cars, max_cars);
-    for (int car = 1; car <= cars; ++car) {
-        for (int lap = 1; lap <= max_laps; ++lap) {
-            const Rgb colour = race.lap_colour[static_cast<std::size_t>(car)][static_cast<std::size_t>(lap)];
-            if (colour <= 0) continue;
-            t.set_pen_colour(colour);
-            draw(car, lap);
-        }
-    }
 }
 
 } // namespace

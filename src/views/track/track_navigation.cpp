@@ -33,9 +33,7 @@ NearestLapPoint nearest_reference_point(const RaceData& race, double x, double y
 }
 
 void trackView_MouseDown(ViewContext& ctx, bool left_button, double x, double y) {
-    if (!left_button || ctx.race.num_cars <= 0) return;
-    ctx.view.drag_start_x = ctx.view.drag_last_x = x;
-    ctx.view.drag_start_y = ctx.view.drag_last_y = y;
+    if (left_button && ctx.race.num_cars > 0) start_drag(ctx.view, x, y);
 }
 
 void trackView_MouseMove(ViewContext& ctx, double x, double y) {
@@ -45,26 +43,19 @@ void trackView_MouseMove(ViewContext& ctx, double x, double y) {
 void trackView_MouseUp(ViewContext& ctx, double x, double y) {
     ViewState& v = ctx.view;
     if (v.drag_start_x == 0) return;
-    v.drag_last_x = x;
-    v.drag_last_y = y;
-    const double cx = (v.drag_start_x + v.drag_last_x) / 2, cy = (v.drag_start_y + v.drag_last_y) / 2;
-    double half =
-        smaller(std::fabs(v.drag_last_x - v.drag_start_x), std::fabs(v.drag_last_y - v.drag_start_y)) / 2;
-    const ViewWindow w = view_window(ctx.track_view);
-
-    if (half / w.width() > map_zoom_share) {
+    const DragBox b = end_drag(v, x, y); // the drag ends in every case
+    double half = smaller(b.w, b.h) / 2;
+    if (half / view_window(ctx.track_view).width() > map_zoom_share) {
         half = larger(half, map_min_zoom_half);
-        set_view_window(ctx.track_view, cx - half, cx + half, cy - half, cy + half);
-        v.drag_start_x = 0;
+        set_view_window(ctx.track_view, b.cx - half, b.cx + half, b.cy - half, b.cy + half);
         redraw_track(ctx);
         return;
     }
-    v.drag_start_x = 0;
     const RaceData& race = ctx.race;
     if (race.num_cars <= 0 || race.best_lap[1] <= 0) return;
     const NearestLapPoint nearest = nearest_reference_point(race, x, y);
-    set_view_window(ctx.track_view, cx - map_click_half, cx + map_click_half, cy - map_click_half,
-                    cy + map_click_half);
+    set_view_window(ctx.track_view, b.cx - map_click_half, b.cx + map_click_half, b.cy - map_click_half,
+                    b.cy + map_click_half);
     v.cursor_pos = v.graph_vs_distance ? nearest.s_best : nearest.t_best;
     centre_on_cursor(ctx, v.cursor_pos);
 }
@@ -72,10 +63,7 @@ void trackView_MouseUp(ViewContext& ctx, double x, double y) {
 void trackView_KeyPress(ViewContext& ctx, char key) {
     switch (key) {
     case '-': {
-        const ViewWindow w = view_window(ctx.track_view);
-        const double mx = (w.x_left + w.x_right) / 2, my = (w.y_bottom + w.y_top) / 2;
-        const double half_w = w.width() / 1.5, half_h = w.height() / 1.5;
-        set_view_window(ctx.track_view, mx - half_w, mx + half_w, my - half_h, my + half_h);
+        zoom_out(ctx.track_view);
         redraw_track(ctx);
         break;
     }
