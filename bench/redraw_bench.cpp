@@ -160,7 +160,7 @@ public:
         const double ceiling = times_["BM_Ceiling_BareLines"];
         if (ceiling <= 0) return;
         for (const char* name : {"BM_FullRedraw", "BM_GraphRedraw", "BM_TrackRedraw"})
-            std::printf("%-16s %.2f x ceiling\n", name, times_[name] / ceiling);
+            std::printf("%-16s %.2f x the ceiling of both views\n", name, times_[name] / ceiling);
     }
 
 private:
