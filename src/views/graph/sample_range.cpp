@@ -43,9 +43,7 @@ SampleValues SampleValues::times(const RaceData& race, int car) {
 }
 
 SampleValues SampleValues::distances(const RaceData& race, int car) {
-    // The race data hands out distances by reference only from a writable object; nothing is written.
-    const float* dist0 = &const_cast<RaceData&>(race).car_dist(0, car);
-    return {dist0, 1, std::clamp<int>(race.num_samples[static_cast<std::size_t>(car)], 0, max_samples)};
+    return {race.car_dists(car), 1, std::clamp<int>(race.num_samples[static_cast<std::size_t>(car)], 0, max_samples)};
 }
 
 SampleOrderCache::SampleOrderCache(const RaceData& race) {
