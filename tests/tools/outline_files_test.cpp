@@ -3,6 +3,7 @@
 // complete object, keeps sane bounds, and the circuit's start/finish line crosses its road.
 
 #include "replay/circuits.h"
+#include "views/track/track_outline.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,12 @@ TEST_P(OutlineFile, ReadsWholeWithSaneBoundsAndTheLineCrossesTheRoad) {
     ASSERT_EQ(outline.error, "") << path;
     EXPECT_LE(outline.records, 11000u);
     EXPECT_GE(outline.records, 500u);
+
+    // The program's own reader keeps every record, road edges in grey.
+    const std::vector<tarvex::OutlineRecord> held = tarvex::parse_track_outline(text);
+    ASSERT_EQ(held.size(), outline.records);
+    ASSERT_TRUE(held.front().sets_colour);
+    EXPECT_EQ(held.front().colour, tarvex::outline_road_colour); // rd1a comes first
 
     // The copy beside the built programs is the same file.
     const std::filesystem::path copy =

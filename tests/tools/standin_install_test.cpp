@@ -11,13 +11,16 @@
 #include "platform/ansi_text.h"
 #include "platform/file_io.h"
 #include "platform/game_paths.h"
+#include "replay/circuits.h"
 #include "replay/replay_reader.h"
+#include "views/track/ai_line.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include <fcntl.h>
@@ -87,6 +90,9 @@ TEST(StandinAiLines, EveryCircuitReadsAsOneLapThenStopsAtThePitLane) {
         EXPECT_LE(read.kept.size(), 1000u);
         EXPECT_EQ(static_cast<int>(read.kept.size()), racing_line_waypoints(*circuit));
         EXPECT_GT(read.total, read.kept.size() + 50); // the pit lane follows the jump
+        auto program = std::make_unique<AiLine>();
+        parse_ai_line(ai_line_content(*circuit), *program);
+        EXPECT_EQ(program->ai_count, racing_line_waypoints(*circuit));
         // The kept waypoints go once round the lap, a few metres apart, and close up.
         double length = 0, widest = 0;
         for (std::size_t i = 1; i < read.kept.size(); ++i) {
@@ -133,7 +139,7 @@ TEST(StandinInstallation, HoldsWhatTheProgramReadsAndPlayersForTheReplays) {
         EXPECT_EQ(replay.truth_file.find(".vcr"), std::string::npos); // never taken for a replay
         const FileBytes bytes = read_whole_file(*path);
         ASSERT_TRUE(bytes.ok());
-        auto parsed = parse_replay_header(bytes.bytes);
+        auto parsed = parse_replay_header(bytes.bytes, [](const Circuit&) { return 0; });
         ASSERT_TRUE(std::holds_alternative<ReplayHeader>(parsed));
         const ReplayHeader& header = std::get<ReplayHeader>(parsed);
         EXPECT_TRUE(resolver.resolve_inside(game_dir, header.ai_file).has_value()) << header.ai_file;
