@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,16 @@ std::optional<std::string> write_game_data_files(const std::filesystem::path& di
 // The watched files relative to the game folder ("\" separators), in the order the fingerprint
 // records them.
 std::vector<std::string> watched_game_files();
+
+// The stand-in game's settings, "standin.ini" beside "f1_2000.exe". The game is started without
+// arguments, so everything it does comes from here.
+struct StandinConfig {
+    double delay_seconds = 5;    // before the new replay appears in "replay"
+    double record_seconds = 35;  // the replay stays open this long while "recording"
+    std::string content = "standin\\hotlap.vcr"; // replay bytes to write, inside the game folder
+    std::string output = "auto"; // file name in "replay"; "auto": a new name per run
+};
+std::string standin_ini(const StandinConfig& config);
 
 // Writes text under dir at a game-relative path ("season00\tracks\x.aiw"), creating folders.
 std::optional<std::string> write_game_file(const std::filesystem::path& dir, const std::string& game_path,

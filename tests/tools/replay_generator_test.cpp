@@ -1,0 +1,120 @@
+// Generated replays against their physics: each is loaded through the program's loading path and
+// every car's laps must match the true start/finish crossings of its simulated path (within 3 ms),
+// with no lap missed or invented, the same pit laps and the same fastest lap.
+
+#include "replay_generator.h"
+
+#include "replay/loading.h"
+#include "replay/program_state.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <unistd.h>
+
+namespace tarvex::tools {
+namespace {
+
+struct Loaded {
+    std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
+    bool ok = false;
+};
+
+Loaded load(const std::vector<std::uint8_t>& bytes, const std::string& name) {
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("tarvex_gen_" + std::to_string(::getpid()) + "_" + name + ".vcr");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    Loaded loaded;
+    LoadingHooks hooks;
+    loaded.ok = read_replay_and_all(*loaded.state, path.string(), hooks);
+    std::filesystem::remove(path);
+    return loaded;
+}
+
+void expect_matches_truth(const ReplayTruth& truth, const RaceData& race) {
+    ASSERT_EQ(race.num_cars, static_cast<int>(truth.cars.size()));
+    for (const CarTruth& car : truth.cars) {
+        SCOPED_TRACE(car.car_name);
+        const int c = car.slot;
+        EXPECT_EQ(race.car_name[c], car.car_name);
+        EXPECT_EQ(race.car_vehicle_file[c], car.vehicle_file);
+        EXPECT_EQ(static_cast<std::size_t>(race.num_samples[c]), car.samples);
+        ASSERT_EQ(race.num_laps[c], static_cast<int>(car.laps.size()));
+        for (const LapTruth& lap : car.laps) {
+            SCOPED_TRACE("lap " + std::to_string(lap.lap));
+            EXPECT_NEAR(race.lap_end_time[c][lap.lap], lap.end_time, 0.003);
+            EXPECT_NEAR(race.lap_time[c][lap.lap], lap.time, 0.003);
+            EXPECT_EQ(race.lap_flag[c][lap.lap] != 0, lap.pit);
+        }
+        EXPECT_EQ(race.best_lap[c], car.best_lap);
+        if (car.best_lap > 0) {
+            EXPECT_NEAR(race.best_lap_time[c], car.best_lap_time, 0.003);
+        }
+    }
+}
+
+TEST(GeneratedReplay, HotlapLapsMatchTheTrueCrossings) {
+    // Circuits with the pit boxes after the line (in lap completed) and before it (in lap not).
+    for (const char* circuit : {"a1ra", "mgca"}) {
+        SCOPED_TRACE(circuit);
+        ReplaySpec spec;
+        spec.circuit = circuit;
+        spec.kind = ReplayKind::hotlap;
+        spec.laps = 2;
+        spec.seed = 3;
+        const GeneratedReplay replay = generate_replay(spec);
+        ASSERT_EQ(replay.truth.cars.size(), 1u);
+        const CarTruth& car = replay.truth.cars[0];
+        EXPECT_GE(car.laps.size(), 3u);         // out lap and two flying laps at least
+        EXPECT_TRUE(car.laps.front().pit);      // the out lap starts in the garage
+        EXPECT_EQ(car.car_name.find('*'), std::string::npos);
+        const Loaded loaded = load(replay.bytes, circuit);
+        ASSERT_TRUE(loaded.ok);
+        expect_matches_truth(replay.truth, loaded.state->race);
+    }
+}
+
+TEST(GeneratedReplay, RaceLapsPitStopsAndFinishMatchTheTruth) {
+    ReplaySpec spec;
+    spec.circuit = "mnca";
+    spec.cars = 8;
+    spec.laps = 9;
+    spec.seed = 11;
+    spec.pit_stops = 1;
+    spec.retirements = 1;
+    spec.player = "Tom Hartley";
+    const GeneratedReplay replay = generate_replay(spec);
+    const ReplayTruth& truth = replay.truth;
+    int pit_laps = 0, retired = 0;
+    for (const CarTruth& car : truth.cars) {
+        for (const LapTruth& lap : car.laps) pit_laps += lap.pit ? 1 : 0;
+        retired += car.retired ? 1 : 0;
+    }
+    EXPECT_GE(pit_laps, 5);
+    EXPECT_EQ(retired, 1);
+    const Loaded loaded = load(replay.bytes, "race");
+    ASSERT_TRUE(loaded.ok);
+    EXPECT_EQ(loaded.state->race.current_track, "Monaco");
+    expect_matches_truth(truth, loaded.state->race);
+}
+
+TEST(GeneratedReplay, SameSeedSameBytesOtherSeedOtherRace) {
+    ReplaySpec spec;
+    spec.circuit = "spaf";
+    spec.cars = 3;
+    spec.laps = 2;
+    spec.seed = 5;
+    const auto first = generate_replay(spec);
+    EXPECT_EQ(generate_replay(spec).bytes, first.bytes);
+    spec.seed = 6;
+    EXPECT_NE(generate_replay(spec).bytes, first.bytes);
+}
+
+} // namespace
+} // namespace tarvex::tools
