@@ -92,10 +92,13 @@ std::optional<std::string> start_detached(const fs::path& program, const std::op
             ::_exit(0);
         }
         ::setsid();
-        const int null_input = ::open("/dev/null", O_RDONLY);
-        if (null_input >= 0) {
-            ::dup2(null_input, 0);
-            if (null_input > 2) ::close(null_input);
+        // The game talks to no terminal of ours.
+        const int null_device = ::open("/dev/null", O_RDWR);
+        if (null_device >= 0) {
+            ::dup2(null_device, 0);
+            ::dup2(null_device, 1);
+            ::dup2(null_device, 2);
+            if (null_device > 2) ::close(null_device);
         }
         if (::chdir(folder_text.c_str()) == 0) ::execv(program_text.c_str(), argv.data());
         const int error = errno;

@@ -1,13 +1,14 @@
-// The client from start to finish with a real game process: the client checks and starts the
-// game, the game writes a replay while holding it open and then closes it, the client waits for
-// the closure, copies and loads the replay, and every car carries its verdict. The client's clock
-// runs three seconds behind at first (so a file written at once counts as new) and jumps 30
-// seconds ahead once the replay is found (so a run of a second passes the 30-second rule).
+// The client from start to finish with the stand-in game: the client checks and starts the game,
+// the game writes a replay while holding it open and then closes it, the client waits for the
+// closure, copies and loads the replay, and every car carries its verdict. The client's clock runs
+// three seconds behind at first, so a replay the game writes at once counts as new; for an
+// accepted run it jumps 30 seconds ahead once the replay is found, so a one-second recording
+// passes the 30-second rule. A run on the real clock with a recording of over 30 seconds is kept
+// out of the default run (DISABLED_).
 #include "hotlap_client/replay_watcher.h"
 
 #include "game_files.h"
 #include "replay/loading.h"
-#include "replay_writer.h"
 #include "standin_install.h"
 #include "support/temp_dir.h"
 
@@ -25,10 +26,11 @@ namespace {
 
 class ShiftedClock : public WatcherSystem {
 public:
-    std::chrono::seconds offset{-3};
+    std::chrono::seconds offset{0};
+    std::chrono::seconds offset_once_found{0};
     std::chrono::system_clock::time_point now() override { return std::chrono::system_clock::now() + offset; }
     bool is_file_open(const fs::path& path) override {
-        offset = 30s; // found: the recording "took" 30 seconds
+        offset = offset_once_found;
         return WatcherSystem::is_file_open(path);
     }
 };
@@ -60,42 +62,35 @@ private:
     CarValidator& validator_;
 };
 
-TEST(ClientEndToEnd, StartsTheGameFindsItsReplayWaitsForClosureAndValidatesTheCars) {
-    const testing::TempDir dir;
-    const fs::path game = dir / "F1-2000";
+struct ClientRun {
+    std::vector<std::string> log;
+    std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
+    fs::path game;
+    bool active_after = true;
+    ReplayWatcher::State end_state = ReplayWatcher::State::idle;
+};
+
+// Installs the stand-in game, opens the client in hotlap mode and lets the timer tick until a
+// replay was handled (or the limit passes).
+ClientRun run_client(const testing::TempDir& dir, ShiftedClock& clock, const tools::StandinConfig& config,
+                     std::chrono::seconds limit) {
+    ClientRun run;
+    run.game = dir / "F1-2000";
     tools::InstallOptions options;
     options.quick = true;
-    ASSERT_FALSE(tools::make_installation(game, options));
-
-    // The replay the game will write: the clean player in a McLaren, the player with aids in a
-    // Ferrari, and a computer driver without a player file.
-    const auto& cars = tools::season_cars();
-    tools::ReplayWriter replay;
-    replay.header("IMOL 2000", "season00\\tracks\\imol.aiw", 3);
-    replay.car({"Tom Hartley*", "#1 McLaren*", "", tools::vehicle_game_path(cars[12])});
-    replay.car({"Ana Ribeiro", "#3 Ferrari", "", tools::vehicle_game_path(cars[6])});
-    replay.car({"Carlo Bassi", "#14 Jordan", "", tools::vehicle_game_path(cars[10])});
-    for (int i = 0; i < 50; ++i)
-        for (int car = 1; car <= 3; ++car)
-            replay.sample(car, 0.1f * static_cast<float>(i), 10.0f * i, 0.0f, 5.0f * car);
-    ASSERT_TRUE(replay.save((dir / "recorded.vcr").string()));
-
-    // The game: writes its replay while holding it open for a second, then closes it.
-    const fs::path exe = game / "f1_2000.exe";
-    std::ofstream(exe) << "#!/bin/sh\n"
-                       << "exec 3> replay/HOTLAP.VCR\n"
-                       << "cat '" << (dir / "recorded.vcr").string() << "' >&3\n"
-                       << "sleep 1\n"
-                       << "exec 3>&-\n";
-    fs::permissions(exe, fs::perms::owner_all);
+    options.game_program = TARVEX_STANDIN_GAME;
+    EXPECT_FALSE(tools::make_installation(run.game, options));
+    EXPECT_FALSE(tools::write_game_file(run.game, "standin.ini", tools::standin_ini(config)));
+    // The installation's own replays are an hour old.
+    for (const auto& entry : fs::directory_iterator(run.game / "replay"))
+        fs::last_write_time(entry.path(), fs::last_write_time(entry.path()) - std::chrono::hours(1));
 
     ProgramFlags flags;
-    flags.f1_2000_dir = game.string() + "/";
+    flags.f1_2000_dir = run.game.string() + "/";
     flags.hotlap_mode = true;
     IniSettings settings;
     Timestamping stamps;
-    auto state = std::make_unique<ProgramState>();
-    state->flags.f1_2000_dir = flags.f1_2000_dir;
+    run.state->flags.f1_2000_dir = flags.f1_2000_dir;
 
     WatcherSetup setup;
     setup.flags = &flags;
@@ -103,41 +98,91 @@ TEST(ClientEndToEnd, StartsTheGameFindsItsReplayWaitsForClosureAndValidatesTheCa
     setup.templates_dir = TARVEX_SHIPPED_TEMPLATES;
     setup.work_dir = dir.path();
     setup.fingerprint = &stamps;
-    setup.pause_length = 100ms;
-    setup.closure_retest = 100ms;
+    setup.pause_length = std::chrono::milliseconds(100);
+    setup.closure_retest = std::chrono::milliseconds(100);
+    bool handled = false;
     setup.load_replay = [&](const std::string& path, CarValidator& validator) -> std::optional<std::string> {
-        state->flags.hotlap_client_active = flags.hotlap_client_active;
+        run.state->flags.hotlap_client_active = flags.hotlap_client_active;
         ValidatingHooks hooks(validator);
-        const bool loaded = read_replay_and_all(*state, path, hooks);
-        state->flags.hotlap_client_active = false;
+        const bool loaded = read_replay_and_all(*run.state, path, hooks);
+        run.state->flags.hotlap_client_active = false;
         if (!loaded) return "refused";
         return std::nullopt;
     };
-    ShiftedClock clock;
     LogWindow window;
     ReplayWatcher watcher(setup, window, clock);
     watcher.window_load(); // hotlap_mode: the game starts at once
 
     // The timer's ticks, faster than every 2 s; one tick handles the whole replay.
-    for (int i = 0; i < 100 && state->race.num_cars == 0; ++i) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!handled && std::chrono::steady_clock::now() < until) {
         if (window.timer) watcher.timer_tick();
-        std::this_thread::sleep_for(50ms);
+        handled = std::find(window.log.begin(), window.log.end(), "... File closed") != window.log.end();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    ASSERT_EQ(state->race.num_cars, 3) << ::testing::PrintToString(window.log);
-    EXPECT_THAT(window.log,
-                ::testing::Contains("Found new File ..." + flags.f1_2000_dir + "replay\\HOTLAP.VCR"));
-    EXPECT_THAT(window.log, ::testing::Contains("...Complete"));
-    EXPECT_EQ(state->race.car_validation[1], "VEH: ok;  TRACK: ok;  HELP: none " + version_suffix());
-    EXPECT_EQ(state->race.car_validation[2],
-              "VEH: ok;  TRACK: ok;  HELP:ABS, Throttle, Braking, AutoShifting, Spin recovery " +
-                  version_suffix());
-    EXPECT_EQ(state->race.car_validation[3], ".PLR file not found");
-    EXPECT_EQ(state->race.num_samples[1], 50);
-    EXPECT_TRUE(fs::exists(game / "replay" / "HOTLAP_TX.VCR"));
-    EXPECT_FALSE(fs::exists(dir / "temp.VCR"));
-    EXPECT_EQ(watcher.state(), ReplayWatcher::State::watching);
-    EXPECT_FALSE(flags.hotlap_client_active);
+    run.log = window.log;
+    run.active_after = flags.hotlap_client_active;
+    run.end_state = watcher.state();
     watcher.window_unload();
+    return run;
+}
+
+void expect_verdicts(const ClientRun& run) {
+    ASSERT_EQ(run.state->race.num_cars, 1) << ::testing::PrintToString(run.log);
+    // The stand-in game's run: the clean player, no aids, dry, in the Williams.
+    EXPECT_EQ(run.state->race.car_validation[1], "VEH: ok;  TRACK: ok;  HELP: none " + version_suffix());
+    EXPECT_GT(run.state->race.num_samples[1], 100);
+    EXPECT_THAT(run.log, ::testing::Contains("...Complete"));
+    EXPECT_THAT(run.log,
+                ::testing::Contains(run.game.string() + "/season00\\vehicles\\williams\\h09gpxa.veh"));
+    bool kept = false;
+    for (const auto& entry : fs::directory_iterator(run.game / "replay"))
+        kept = kept || entry.path().filename().string().ends_with("_TX.VCR");
+    EXPECT_TRUE(kept);
+    EXPECT_FALSE(run.active_after);
+    EXPECT_EQ(run.end_state, ReplayWatcher::State::watching);
+}
+
+TEST(ClientEndToEnd, TheStandInGamesReplayIsFoundAwaitedLoadedAndValidated) {
+    const testing::TempDir dir;
+    ShiftedClock clock;
+    clock.offset = std::chrono::seconds(-3);
+    clock.offset_once_found = std::chrono::seconds(30);
+    tools::StandinConfig config;
+    config.delay_seconds = 0.2;
+    config.record_seconds = 1;
+    const ClientRun run = run_client(dir, clock, config, std::chrono::seconds(20));
+    const auto found = std::find_if(run.log.begin(), run.log.end(),
+                                    [](const std::string& l) { return l.starts_with("Found new File ..."); });
+    ASSERT_NE(found, run.log.end()) << ::testing::PrintToString(run.log);
+    EXPECT_THAT(*found, ::testing::HasSubstr("replay\\HOTLAP_"));
+    EXPECT_THAT(run.log, ::testing::Contains("F12000.exe checked - passed"));
+    expect_verdicts(run);
+}
+
+TEST(ClientEndToEnd, AShortRecordingOnTheRealClockIsRejected) {
+    const testing::TempDir dir;
+    ShiftedClock clock;
+    clock.offset = std::chrono::seconds(-3);
+    clock.offset_once_found = std::chrono::seconds(-3); // the clock keeps running as it is
+    tools::StandinConfig config;
+    config.delay_seconds = 0.2;
+    config.record_seconds = 1;
+    const ClientRun run = run_client(dir, clock, config, std::chrono::seconds(20));
+    EXPECT_THAT(run.log, ::testing::Contains("REPLAY NOT ACCEPTED - FAILED CHECK 009"));
+    EXPECT_EQ(run.state->race.num_cars, 0);
+    EXPECT_FALSE(run.active_after);
+}
+
+// Over half a minute: run it with --gtest_also_run_disabled_tests.
+TEST(ClientEndToEnd, DISABLED_ARecordingOfOver30SecondsOnTheRealClockIsAccepted) {
+    const testing::TempDir dir;
+    ShiftedClock clock;
+    tools::StandinConfig config;
+    config.delay_seconds = 3;
+    config.record_seconds = 31;
+    const ClientRun run = run_client(dir, clock, config, std::chrono::seconds(60));
+    expect_verdicts(run);
 }
 
 } // namespace
