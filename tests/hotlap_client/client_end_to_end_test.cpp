@@ -7,6 +7,8 @@
 // out of the default run (DISABLED_).
 #include "hotlap_client/replay_watcher.h"
 
+#include "game_fixture.h"
+
 #include "game_files.h"
 #include "replay/loading.h"
 #include "standin_install.h"
@@ -23,6 +25,8 @@ using namespace std::chrono_literals;
 
 namespace tarvex {
 namespace {
+
+using testing_support::ValidatingHooks;
 
 class ShiftedClock : public WatcherSystem {
 public:
@@ -49,17 +53,6 @@ public:
     void wait_while_events_run(std::chrono::milliseconds duration) override {
         std::this_thread::sleep_for(duration);
     }
-};
-
-class ValidatingHooks : public LoadingHooks {
-public:
-    explicit ValidatingHooks(CarValidator& validator) : validator_(validator) {}
-    std::string validate_car(const ProgramState& state, int slot) override {
-        return validator_.validate_car(state, slot);
-    }
-
-private:
-    CarValidator& validator_;
 };
 
 struct ClientRun {

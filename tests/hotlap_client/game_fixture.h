@@ -4,6 +4,7 @@
 // the templates encoded from the files, and the list of the templates' whole-file sums.
 
 #include "hotlap_client/replay_watcher.h"
+#include "replay/loading.h"
 #include "support/temp_dir.h"
 
 #include <cstdint>
@@ -13,6 +14,19 @@
 #include <vector>
 
 namespace tarvex::testing_support {
+
+// The loading path's hooks as the main window sets them while the client hands over a replay:
+// validate_car answered by the client's validation.
+class ValidatingHooks : public LoadingHooks {
+public:
+    explicit ValidatingHooks(CarValidator& validator) : validator_(validator) {}
+    std::string validate_car(const ProgramState& state, int slot) override {
+        return validator_.validate_car(state, slot);
+    }
+
+private:
+    CarValidator& validator_;
+};
 
 class GameFixture {
 public:

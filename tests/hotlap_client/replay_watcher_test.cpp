@@ -21,6 +21,7 @@ namespace tarvex {
 namespace {
 
 using testing_support::GameFixture;
+using testing_support::ValidatingHooks;
 
 class ScriptedSystem : public WatcherSystem {
 public:
@@ -382,19 +383,6 @@ TEST_F(Watcher, FailuresToCopyOrLoadAreLoggedAndClearTheFlag) {
     EXPECT_FALSE(flags.hotlap_client_active);
     EXPECT_TRUE(window.timer);
 }
-
-// The loading path as the main window runs it: read_replay_and_all with hooks that answer
-// validate_car through the client's validation.
-class ValidatingHooks : public LoadingHooks {
-public:
-    explicit ValidatingHooks(CarValidator& validator) : validator_(validator) {}
-    std::string validate_car(const ProgramState& state, int slot) override {
-        return validator_.validate_car(state, slot);
-    }
-
-private:
-    CarValidator& validator_;
-};
 
 TEST_F(Watcher, LoadedCarsCarryTheirVerdicts) {
     auto state = std::make_unique<ProgramState>();
