@@ -7,9 +7,8 @@
 // out of the default run (DISABLED_).
 #include "hotlap_client/replay_watcher.h"
 
-#include "game_fixture.h"
-
 #include "game_files.h"
+#include "game_fixture.h"
 #include "replay/loading.h"
 #include "standin_install.h"
 #include "support/temp_dir.h"
