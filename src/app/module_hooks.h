@@ -1,0 +1,53 @@
+#pragma once
+// The points where modules built beside the window plug into it. Each function below is the one
+// place to change when its module lands:
+//
+// - make_graph_view / make_track_view: the telemetry graph and the track map (redraw, mouse, keys,
+//   the graph's scroll bar). Until then both surfaces show cleared black.
+// - read_ai_line_hook: the track map's AI line reader, called by the loading path.
+// - import_hotlap_file, MnuImportHotLap_command, MnuExportLap_command, MnuAscii_command: the lap
+//   exchange (hotlap import and export, text export).
+//
+// The secure hotlap client is a window of its own; MainView::open_hotlap_client opens it.
+
+#include "app/view_module.h"
+
+#include <memory>
+#include <string>
+
+namespace tarvex {
+
+struct AppState;
+class Dialogs;
+class MainViews;
+class LoadingHooks;
+
+// What a view module may use: all shared state, the other views' redraws and surfaces (through
+// MainViews::surfaces()), the dialogs.
+struct ViewContext {
+    AppState& app;
+    MainViews& views;
+    Dialogs& dialogs;
+};
+
+std::unique_ptr<ViewModule> make_graph_view(ViewContext& context);
+std::unique_ptr<ViewModule> make_track_view(ViewContext& context);
+void read_ai_line_hook(ViewContext& context, const std::string& f1_2000_dir, const std::string& ai_file);
+
+// What the lap exchange may use: the view context plus the window's loading hooks (redraws,
+// messages) for a hotlap import, which takes the same route as a replay.
+struct ExchangeContext {
+    ViewContext view;
+    LoadingHooks& loading;
+};
+
+// A ".lap" file from the command line or dropped on the window. Returns false when it was refused.
+bool import_hotlap_file(ExchangeContext& context, const std::string& path);
+// "Import Hotlap..." (MnuImportHotLap); the caller has checked the loading flag.
+void MnuImportHotLap_command(ExchangeContext& context);
+// "Export as Hotlap..." (MnuExportLap) for lap `lap` of car slot `car` (the lap popup's target).
+void MnuExportLap_command(ExchangeContext& context, int car, int lap);
+// "Export ASCII" (MnuAscii); the item is hidden and nothing shows it.
+void MnuAscii_command(ExchangeContext& context);
+
+} // namespace tarvex

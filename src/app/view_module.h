@@ -1,0 +1,36 @@
+#pragma once
+// A view of the main window as the window sees it: it redraws itself completely and takes the
+// mouse, key and scroll events of its surface. Positions are in the surface's logical units;
+// buttons and shift state as the table's (left 1, right 2, middle 4; shift 1, ctrl 2, alt 4).
+
+#include "platform/drawing_surface.h"
+
+namespace tarvex {
+
+class ViewModule {
+public:
+    virtual ~ViewModule() = default;
+    virtual void redraw() = 0;
+    virtual void mouse_down(int /*button*/, int /*shift*/, double /*x*/, double /*y*/) {}
+    virtual void mouse_move(int /*button*/, int /*shift*/, double /*x*/, double /*y*/) {}
+    virtual void mouse_up(int /*button*/, int /*shift*/, double /*x*/, double /*y*/) {}
+    // A typed character.
+    virtual void key_press(char /*key*/) {}
+    // The view's scroll bar changed or is being dragged (graphviewhscroll).
+    virtual void scroll_changed() {}
+};
+
+// A view whose drawing has not been built in: it shows its surface cleared to black.
+class BlankView : public ViewModule {
+public:
+    explicit BlankView(DrawingSurface& surface) : surface_(surface) {}
+    void redraw() override {
+        surface_.set_background(rgb(0, 0, 0));
+        surface_.clear();
+    }
+
+private:
+    DrawingSurface& surface_;
+};
+
+} // namespace tarvex
