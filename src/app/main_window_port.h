@@ -22,7 +22,7 @@ public:
     virtual void set_caption(const std::string& caption) = 0;
     // Applies left, width, top and height, in this order; the resize handler runs.
     virtual void set_geometry(const WindowGeometry& twips) = 0;
-    virtual WindowGeometry geometry() const = 0;
+    virtual WindowGeometry window_geometry() const = 0;
     virtual bool is_minimised() const = 0;
     // Sets the View and Hotlap menus' check marks (and the Hotlap items' states) from the state.
     virtual void show_view_options(const ViewState& view, const KeycodeMenu& keycode_menu) = 0;

@@ -86,7 +86,7 @@ void Shell::shut_down() {
     shut_down_ = true;
     IniSettings& settings = p_.app.settings;
     if (!p_.window.is_minimised()) {
-        const WindowGeometry g = p_.window.geometry();
+        const WindowGeometry g = p_.window.window_geometry();
         settings.set_setting("form.left", twips_text(g.left));
         if (g.width > smallest_stored_side) settings.set_setting("form.width", twips_text(g.width));
         settings.set_setting("form.top", twips_text(g.top));

@@ -24,7 +24,7 @@ public:
         log.push_back("geometry");
         geometry_ = twips;
     }
-    WindowGeometry geometry() const override { return geometry_; }
+    WindowGeometry window_geometry() const override { return geometry_; }
     bool is_minimised() const override { return minimised; }
     void show_view_options(const ViewState& view, const KeycodeMenu&) override {
         log.push_back("options");
