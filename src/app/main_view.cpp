@@ -180,18 +180,21 @@ void MainView::connect_views() {
     connect(tableVertScroll_, &QScrollBar::valueChanged, this, [this] { views_->redraw_table(); });
     connect(tableHscroll_, &QScrollBar::valueChanged, this, [this] { views_->redraw_table(); });
 
-    // The graph and the map pass everything to their modules (module_hooks.h).
-    const auto wire = [this](SurfaceWidget* surface, ViewModule& module) {
+    // The graph and the map pass everything to their modules (module_hooks.h), looked up at each
+    // event so a module can be replaced.
+    using Module = ViewModule& (MainViews::*)();
+    const auto wire = [this](SurfaceWidget* surface, Module module) {
         connect(surface, &SurfaceWidget::mouse_down, this,
-                [&module](int b, int s, double x, double y) { module.mouse_down(b, s, x, y); });
+                [this, module](int b, int s, double x, double y) { ((*views_).*module)().mouse_down(b, s, x, y); });
         connect(surface, &SurfaceWidget::mouse_move, this,
-                [&module](int b, int s, double x, double y) { module.mouse_move(b, s, x, y); });
+                [this, module](int b, int s, double x, double y) { ((*views_).*module)().mouse_move(b, s, x, y); });
         connect(surface, &SurfaceWidget::mouse_up, this,
-                [&module](int b, int s, double x, double y) { module.mouse_up(b, s, x, y); });
-        connect(surface, &SurfaceWidget::key_press, this, [&module](char key) { module.key_press(key); });
+                [this, module](int b, int s, double x, double y) { ((*views_).*module)().mouse_up(b, s, x, y); });
+        connect(surface, &SurfaceWidget::key_press, this,
+                [this, module](char key) { ((*views_).*module)().key_press(key); });
     };
-    wire(graphView_, views_->graph());
-    wire(trackView_, views_->track());
+    wire(graphView_, &MainViews::graph);
+    wire(trackView_, &MainViews::track);
     connect(graphviewhscroll_, &QScrollBar::valueChanged, this, [this] { views_->graph().scroll_changed(); });
 }
 

@@ -43,8 +43,7 @@ void MainViews::scroll_table_to_end() {
 }
 
 void MainViews::read_ai_line(const std::string& f1_2000_dir, const std::string& ai_file) {
-    ViewContext context{app_, *this, dialogs_};
-    read_ai_line_hook(context, f1_2000_dir, ai_file);
+    track_->read_ai_line(f1_2000_dir, ai_file);
 }
 
 } // namespace tarvex

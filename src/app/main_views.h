@@ -62,6 +62,9 @@ public:
     const HotRegions& regions() const { return regions_; }
     ViewModule& graph() { return *graph_; }
     ViewModule& track() { return *track_; }
+    // Replaces a view module (make_graph_view / make_track_view give the first ones).
+    void set_graph(std::unique_ptr<ViewModule> graph) { graph_ = std::move(graph); }
+    void set_track(std::unique_ptr<ViewModule> track) { track_ = std::move(track); }
     const ViewSurfaces& surfaces() const { return surfaces_; }
 
 private:

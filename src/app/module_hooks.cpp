@@ -21,12 +21,9 @@ std::unique_ptr<ViewModule> make_graph_view(ViewContext& context) {
 }
 
 std::unique_ptr<ViewModule> make_track_view(ViewContext& context) {
-    // The track map: an adapter calling redraw_track and the trackView handlers goes here.
+    // The track map: an adapter calling redraw_track, the trackView handlers and the AI line
+    // reader goes here.
     return std::make_unique<BlankView>(context.views.surfaces().trackView);
-}
-
-void read_ai_line_hook(ViewContext&, const std::string&, const std::string&) {
-    // The track map's AI line reader goes here (it resolves ai_file inside the game folder).
 }
 
 bool import_hotlap_file(ExchangeContext& context, const std::string&) {

@@ -3,8 +3,7 @@
 // place to change when its module lands:
 //
 // - make_graph_view / make_track_view: the telemetry graph and the track map (redraw, mouse, keys,
-//   the graph's scroll bar). Until then both surfaces show cleared black.
-// - read_ai_line_hook: the track map's AI line reader, called by the loading path.
+//   the graph's scroll bar, the map's AI line). Until then both surfaces show cleared black.
 // - import_hotlap_file, MnuImportHotLap_command, MnuExportLap_command, MnuAscii_command: the lap
 //   exchange (hotlap import and export, text export).
 //
@@ -32,7 +31,6 @@ struct ViewContext {
 
 std::unique_ptr<ViewModule> make_graph_view(ViewContext& context);
 std::unique_ptr<ViewModule> make_track_view(ViewContext& context);
-void read_ai_line_hook(ViewContext& context, const std::string& f1_2000_dir, const std::string& ai_file);
 
 // What the lap exchange may use: the view context plus the window's loading hooks (redraws,
 // messages) for a hotlap import, which takes the same route as a replay.

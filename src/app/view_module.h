@@ -5,6 +5,8 @@
 
 #include "platform/drawing_surface.h"
 
+#include <string>
+
 namespace tarvex {
 
 class ViewModule {
@@ -18,6 +20,9 @@ public:
     virtual void key_press(char /*key*/) {}
     // The view's scroll bar changed or is being dragged (graphviewhscroll).
     virtual void scroll_changed() {}
+    // A replay or hotlap was read: the track map reads the circuit's AI line, the game folder
+    // followed by the untrusted ai_file of the file (resolve it inside the game folder).
+    virtual void read_ai_line(const std::string& /*f1_2000_dir*/, const std::string& /*ai_file*/) {}
 };
 
 // A view whose drawing has not been built in: it shows its surface cleared to black.

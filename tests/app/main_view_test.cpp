@@ -10,7 +10,10 @@
 #include "platform/scripted_dialogs.h"
 #include "views/table/timing_table.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QScrollBar>
@@ -170,6 +173,31 @@ TEST_F(MainViewTest, ClicksOnTheTableSelectLapsAndOpenPopups) {
     menu("MnuCarPopup")->hide();
     action("MnuDeleteCar")->trigger();
     EXPECT_EQ(race.num_cars, 1);
+}
+
+TEST_F(MainViewTest, DroppedReplaysLoadAndOtherFilesAreRefused) {
+    const fs::path a = dir / "A.VCR", b = dir / "b.vcr";
+    ASSERT_TRUE(testing::write_monza_replay(a, 2));
+    ASSERT_TRUE(testing::write_monza_replay(b, 1));
+    window = std::make_unique<MainView>(folders, &dialogs);
+    ASSERT_EQ(start(), StartupResult::running);
+
+    QMimeData text_only;
+    text_only.setUrls({QUrl::fromLocalFile(QString::fromStdString((dir / "notes.txt").string()))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &text_only, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.get(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+
+    QMimeData replays;
+    replays.setUrls({QUrl::fromLocalFile(QString::fromStdString(a.string())),
+                     QUrl::fromLocalFile(QString::fromStdString(b.string()))});
+    QDragEnterEvent enter_replays(QPoint(10, 10), Qt::CopyAction, &replays, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.get(), &enter_replays);
+    EXPECT_TRUE(enter_replays.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &replays, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.get(), &drop);
+    EXPECT_EQ(window->state().program.race.num_cars, 3);
+    EXPECT_TRUE(dialogs.shown().empty());
 }
 
 TEST_F(MainViewTest, KeycodesSwitchWritesItsSettingAndRedraws) {

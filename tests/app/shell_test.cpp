@@ -308,3 +308,46 @@ TEST_F(ShellTest, DroppedReplaysLoadLikeTheCommandLine) {
 
 } // namespace
 } // namespace tarvex
+
+namespace tarvex {
+namespace {
+
+// A view module that logs what reaches it.
+class SpyView : public ViewModule {
+public:
+    SpyView(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
+    void redraw() override { log_.push_back(name_); }
+    void read_ai_line(const std::string& dir, const std::string& file) override {
+        log_.push_back(name_ + " ai " + dir + file);
+    }
+
+private:
+    std::string name_;
+    std::vector<std::string>& log_;
+};
+
+TEST_F(ShellTest, LoadingReachesThePluggedViewsInOrder) {
+    write_config("f1_2000_dir : c:\\f1\\\r\n");
+    std::vector<std::string> log;
+    rig.views.set_graph(std::make_unique<SpyView>("graph", log));
+    rig.views.set_track(std::make_unique<SpyView>("track", log));
+    ASSERT_EQ(start(), StartupResult::running);
+    EXPECT_EQ(log, (std::vector<std::string>{"graph", "track"})) << "start-up draws the graph, then the map";
+    log.clear();
+    const fs::path replay = dir / "r.vcr";
+    ASSERT_TRUE(testing::write_monza_replay(replay, 1));
+    ASSERT_TRUE(rig.shell.load_replay(replay.string()));
+    EXPECT_EQ(log, (std::vector<std::string>{"track ai c:\\f1\\season00\\tracks\\monz.aiw", "track", "graph"}));
+    // The circuit changed, so the map's window was reset before the load.
+    EXPECT_EQ(rig.track.scale_left(), -1500);
+    EXPECT_EQ(rig.track.scale_height(), -3000);
+
+    log.clear();
+    rig.views.table().table_MouseUp(left_button, 0, -100, -100);
+    EXPECT_TRUE(log.empty());
+    rig.views.redraw_all();
+    EXPECT_EQ(log, (std::vector<std::string>{"track", "graph"}));
+}
+
+} // namespace
+} // namespace tarvex
