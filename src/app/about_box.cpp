@@ -54,7 +54,8 @@ void show_about_box(QWidget* parent) {
     auto* version = new QLabel(QString::fromStdString(version_line()));
     version->setObjectName(QStringLiteral("version"));
     text->addWidget(version);
-    text->addWidget(new QLabel(QStringLiteral("Lap times, speed traces and driving lines from F1-2000 replays.")));
+    text->addWidget(
+        new QLabel(QStringLiteral("Lap times, speed traces and driving lines from F1-2000 replays.")));
     text->addWidget(new QLabel(QStringLiteral("Trade hotlaps and compare them lap by lap.")));
     auto* row = new QHBoxLayout;
     row->addWidget(picture);

@@ -12,7 +12,9 @@ int twips_to_pixels(double twips, double dots_per_inch) {
     return static_cast<int>(pixels);
 }
 
-double pixels_to_twips(int pixels, double dots_per_inch) { return pixels * twips_per_inch / dots_per_inch; }
+double pixels_to_twips(int pixels, double dots_per_inch) {
+    return pixels * twips_per_inch / dots_per_inch;
+}
 
 bool resize_main_view(MainLayout& layout, double window_width, double window_height, ScaleWindow& map,
                       ScaleWindow& graph) {
@@ -25,7 +27,8 @@ bool resize_main_view(MainLayout& layout, double window_width, double window_hei
     // The map's centre and its units per twip, from its current size.
     const double cx = map.left + map.width / 2;
     const double cy = map.top + map.height / 2;
-    const double f = max(std::fabs(map.width / layout.trackView.width), std::fabs(map.height / layout.trackView.height));
+    const double f =
+        max(std::fabs(map.width / layout.trackView.width), std::fabs(map.height / layout.trackView.height));
 
     TwipsRect& track = layout.trackView;
     track.height = window_height - track.top - 900;

@@ -6,9 +6,13 @@
 namespace tarvex {
 
 // The smaller of two numbers: a when a is less than b, otherwise b (b when they are equal).
-template <class T> constexpr T min(T a, T b) { return a < b ? a : b; }
+template <class T> constexpr T min(T a, T b) {
+    return a < b ? a : b;
+}
 // The larger of two numbers: a when a is greater than b, otherwise b.
-template <class T> constexpr T max(T a, T b) { return a > b ? a : b; }
+template <class T> constexpr T max(T a, T b) {
+    return a > b ? a : b;
+}
 
 // Twips are 1/1440 inch: 15 twips per pixel at 96 dots per inch.
 constexpr double twips_per_inch = 1440;

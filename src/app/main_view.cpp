@@ -28,7 +28,7 @@ namespace {
 // Passes the characters typed on a scroll bar to a view (the graph's keys work while its scroll
 // bar has the focus).
 class KeyForwarder : public QObject {
-public:
+  public:
     KeyForwarder(QObject* parent, SurfaceWidget* target) : QObject(parent), target_(target) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::KeyPress) {
@@ -42,7 +42,7 @@ public:
         return QObject::eventFilter(watched, event);
     }
 
-private:
+  private:
     SurfaceWidget* target_;
 };
 
@@ -64,8 +64,8 @@ MainView::MainView(const ProgramFolders& folders, Dialogs* dialogs) : state_(std
     }
     dialogs_ = dialogs;
     views_ = std::make_unique<MainViews>(
-        *state_, ViewSurfaces{*table_, *table_vert_, *table_horiz_, *graphView_, *graph_horiz_, *trackView_}, *this,
-        *dialogs_, [this] {
+        *state_, ViewSurfaces{*table_, *table_vert_, *table_horiz_, *graphView_, *graph_horiz_, *trackView_},
+        *this, *dialogs_, [this] {
             // The table shows at once (as after the classic DoEvents), without running other events.
             if (table_->isVisible()) table_->repaint();
         });
@@ -137,9 +137,12 @@ void MainView::connect_menus() {
     connect(m.MnuExit, &QAction::triggered, this, &QWidget::close);
 
     connect(m.MnuViewAILine, &QAction::triggered, this, [this] { view_option(MnuViewAILine_Click); });
-    connect(m.MnuTrack_Widelines, &QAction::triggered, this, [this] { view_option(MnuTrack_Widelines_Click); });
-    connect(m.MnuGraph_widelines, &QAction::triggered, this, [this] { view_option(MnuGraph_widelines_Click); });
-    connect(m.MnuWideTrackOutline, &QAction::triggered, this, [this] { view_option(MnuWideTrackOutline_Click); });
+    connect(m.MnuTrack_Widelines, &QAction::triggered, this,
+            [this] { view_option(MnuTrack_Widelines_Click); });
+    connect(m.MnuGraph_widelines, &QAction::triggered, this,
+            [this] { view_option(MnuGraph_widelines_Click); });
+    connect(m.MnuWideTrackOutline, &QAction::triggered, this,
+            [this] { view_option(MnuWideTrackOutline_Click); });
     connect(m.MnuViewMph, &QAction::triggered, this, [this] { view_option(MnuViewMph_Click); });
     connect(m.MnuViewDistance, &QAction::triggered, this, [this] { view_option(MnuViewDistance_Click); });
     // MnuAIload is hidden and disabled: its command cannot be reached.
@@ -166,7 +169,8 @@ void MainView::connect_menus() {
     });
 
     connect(m.MnuAbout, &QAction::triggered, this, [this] { show_about_box(this); });
-    connect(m.MnuRelocateF12000exe, &QAction::triggered, this, [this] { shell_->MnuRelocateF12000exe_Click(); });
+    connect(m.MnuRelocateF12000exe, &QAction::triggered, this,
+            [this] { shell_->MnuRelocateF12000exe_Click(); });
 }
 
 void MainView::connect_views() {
@@ -184,12 +188,15 @@ void MainView::connect_views() {
     // event so a module can be replaced.
     using Module = ViewModule& (MainViews::*)();
     const auto wire = [this](SurfaceWidget* surface, Module module) {
-        connect(surface, &SurfaceWidget::mouse_down, this,
-                [this, module](int b, int s, double x, double y) { ((*views_).*module)().mouse_down(b, s, x, y); });
-        connect(surface, &SurfaceWidget::mouse_move, this,
-                [this, module](int b, int s, double x, double y) { ((*views_).*module)().mouse_move(b, s, x, y); });
-        connect(surface, &SurfaceWidget::mouse_up, this,
-                [this, module](int b, int s, double x, double y) { ((*views_).*module)().mouse_up(b, s, x, y); });
+        connect(surface, &SurfaceWidget::mouse_down, this, [this, module](int b, int s, double x, double y) {
+            ((*views_).*module)().mouse_down(b, s, x, y);
+        });
+        connect(surface, &SurfaceWidget::mouse_move, this, [this, module](int b, int s, double x, double y) {
+            ((*views_).*module)().mouse_move(b, s, x, y);
+        });
+        connect(surface, &SurfaceWidget::mouse_up, this, [this, module](int b, int s, double x, double y) {
+            ((*views_).*module)().mouse_up(b, s, x, y);
+        });
         connect(surface, &SurfaceWidget::key_press, this,
                 [this, module](char key) { ((*views_).*module)().key_press(key); });
     };
@@ -198,16 +205,25 @@ void MainView::connect_views() {
     connect(graphviewhscroll_, &QScrollBar::valueChanged, this, [this] { views_->graph().scroll_changed(); });
 }
 
-StartupResult MainView::start_up(const StartupOptions& options) { return shell_->start_up(options); }
+StartupResult MainView::start_up(const StartupOptions& options) {
+    return shell_->start_up(options);
+}
 
-QImage MainView::render_window() { return grab().toImage(); }
+QImage MainView::render_window() {
+    return grab().toImage();
+}
 
-double MainView::dpi_x() const { return logicalDpiX() > 0 ? logicalDpiX() : 96; }
-double MainView::dpi_y() const { return logicalDpiY() > 0 ? logicalDpiY() : 96; }
+double MainView::dpi_x() const {
+    return logicalDpiX() > 0 ? logicalDpiX() : 96;
+}
+double MainView::dpi_y() const {
+    return logicalDpiY() > 0 ? logicalDpiY() : 96;
+}
 
 QRect MainView::pixels_of(const TwipsRect& r) const {
     const int left = twips_to_pixels(r.left, dpi_x()), top = twips_to_pixels(r.top, dpi_y());
-    const int right = twips_to_pixels(r.left + r.width, dpi_x()), bottom = twips_to_pixels(r.top + r.height, dpi_y());
+    const int right = twips_to_pixels(r.left + r.width, dpi_x()),
+              bottom = twips_to_pixels(r.top + r.height, dpi_y());
     return QRect(left, top, std::max(1, right - left), std::max(1, bottom - top));
 }
 
@@ -230,8 +246,8 @@ void MainView::run_resize_handler() {
                     trackView_->scale_height()};
     ScaleWindow graph{graphView_->scale_left(), graphView_->scale_top(), graphView_->scale_width(),
                       graphView_->scale_height()};
-    if (!resize_main_view(layout_, pixels_to_twips(outer.width(), dpi_x()), pixels_to_twips(outer.height(), dpi_y()),
-                          map, graph))
+    if (!resize_main_view(layout_, pixels_to_twips(outer.width(), dpi_x()),
+                          pixels_to_twips(outer.height(), dpi_y()), map, graph))
         return;
     place_controls();
     trackView_->set_scale(map.left, map.top, map.width, map.height);
@@ -257,7 +273,9 @@ void MainView::show_window() {
     raise();
 }
 
-void MainView::set_caption(const std::string& caption) { setWindowTitle(to_qt(caption)); }
+void MainView::set_caption(const std::string& caption) {
+    setWindowTitle(to_qt(caption));
+}
 
 void MainView::set_geometry(const WindowGeometry& g) {
     // Stored sizes are the outer size; the frame's share is known once the window has one.
@@ -270,11 +288,13 @@ void MainView::set_geometry(const WindowGeometry& g) {
 
 WindowGeometry MainView::window_geometry() const {
     const QRect f = frameGeometry();
-    return {pixels_to_twips(f.left(), dpi_x()), pixels_to_twips(f.width(), dpi_x()), pixels_to_twips(f.top(), dpi_y()),
-            pixels_to_twips(f.height(), dpi_y())};
+    return {pixels_to_twips(f.left(), dpi_x()), pixels_to_twips(f.width(), dpi_x()),
+            pixels_to_twips(f.top(), dpi_y()), pixels_to_twips(f.height(), dpi_y())};
 }
 
-bool MainView::is_minimised() const { return isMinimized(); }
+bool MainView::is_minimised() const {
+    return isMinimized();
+}
 
 void MainView::show_view_options(const ViewState& view, const KeycodeMenu& keycode_menu) {
     menus_.MnuViewAILine->setChecked(view.view_ai_line);
@@ -289,7 +309,9 @@ void MainView::show_view_options(const ViewState& view, const KeycodeMenu& keyco
     menus_.MnuPassword->setEnabled(keycode_menu.password_enabled);
 }
 
-void MainView::process_events() { QCoreApplication::processEvents(); }
+void MainView::process_events() {
+    QCoreApplication::processEvents();
+}
 
 void MainView::show_progress(const std::string& text) {
     ProgressLabel_->setText(to_qt(text));
@@ -297,7 +319,9 @@ void MainView::show_progress(const std::string& text) {
     ProgressLabel_->raise();
 }
 
-void MainView::hide_progress() { ProgressLabel_->hide(); }
+void MainView::hide_progress() {
+    ProgressLabel_->hide();
+}
 
 void MainView::open_hotlap_client(bool hotlap_mode) {
     // The secure hotlap client window (FileSniffer) opens here, modally, with
@@ -306,8 +330,12 @@ void MainView::open_hotlap_client(bool hotlap_mode) {
               << (hotlap_mode ? " (-hotlap_mode)" : " (vcrsniff)") << "\n";
 }
 
-void MainView::open_car_popup() { menus_.MnuCarPopup->popup(QCursor::pos()); }
-void MainView::open_lap_popup() { menus_.MnuLapPopUp->popup(QCursor::pos()); }
+void MainView::open_car_popup() {
+    menus_.MnuCarPopup->popup(QCursor::pos());
+}
+void MainView::open_lap_popup() {
+    menus_.MnuLapPopUp->popup(QCursor::pos());
+}
 
 void MainView::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);

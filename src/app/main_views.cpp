@@ -19,12 +19,17 @@ MainViews::~MainViews() = default;
 
 void MainViews::redraw_table() {
     tarvex::redraw_table(app_.program.race, app_.view.keycodes_visible,
-                      {surfaces_.table, surfaces_.tableVertScroll, surfaces_.tableHscroll, regions_}, repaint_);
+                         {surfaces_.table, surfaces_.tableVertScroll, surfaces_.tableHscroll, regions_},
+                         repaint_);
 }
 
-void MainViews::redraw_track() { track_->redraw(); }
+void MainViews::redraw_track() {
+    track_->redraw();
+}
 
-void MainViews::redraw_graph() { graph_->redraw(); }
+void MainViews::redraw_graph() {
+    graph_->redraw();
+}
 
 void MainViews::redraw_all() {
     redraw_table();

@@ -32,12 +32,16 @@ bool import_hotlap_file(ExchangeContext& context, const std::string&) {
     return false;
 }
 
-void MnuImportHotLap_command(ExchangeContext& context) { not_available(context.view.dialogs, "Hotlap import"); }
+void MnuImportHotLap_command(ExchangeContext& context) {
+    not_available(context.view.dialogs, "Hotlap import");
+}
 
 void MnuExportLap_command(ExchangeContext& context, int, int) {
     not_available(context.view.dialogs, "Hotlap export");
 }
 
-void MnuAscii_command(ExchangeContext& context) { not_available(context.view.dialogs, "Text export"); }
+void MnuAscii_command(ExchangeContext& context) {
+    not_available(context.view.dialogs, "Text export");
+}
 
 } // namespace tarvex

@@ -25,7 +25,8 @@ bool has_display() {
 
 std::vector<std::string> arguments_of(int argc, char** argv) {
     std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
     return args;
 }
 
@@ -71,7 +72,8 @@ int run_program(int argc, char** argv) {
     // Qt has taken its own options out of argv; the rest are ours.
     options = parse_program_options(arguments_of(argc, argv));
     std::vector<std::string> arguments;
-    for (const std::string& a : options.arguments) arguments.push_back(utf8_to_ansi(a));
+    for (const std::string& a : options.arguments)
+        arguments.push_back(utf8_to_ansi(a));
 
     const ProgramFolders folders = folders_for_this_run(screenshot);
     QuietDialogs quiet(std::cerr);

@@ -9,15 +9,17 @@
 namespace tarvex {
 
 class QuietDialogs : public Dialogs {
-public:
+  public:
     explicit QuietDialogs(std::ostream& out) : out_(out) {}
     void message_box(const Message& message) override;
-    std::optional<std::string> input_box(const std::string&, const std::string&) override { return std::nullopt; }
+    std::optional<std::string> input_box(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
     std::optional<std::string> open_file(const FileDialogRequest&) override { return std::nullopt; }
     std::optional<std::string> save_file(const FileDialogRequest&) override { return std::nullopt; }
     void beep() override {}
 
-private:
+  private:
     std::ostream& out_;
 };
 

@@ -94,8 +94,9 @@ void Shell::shut_down() {
     }
     const std::string& file = p_.app.program.flags.config_file;
     if (auto failure = settings.save_settings(file))
-        p_.dialogs.message_box({"The settings could not be written to " + file + std::string(line_break) + *failure,
-                                MessageIcon::warning});
+        p_.dialogs.message_box(
+            {"The settings could not be written to " + file + std::string(line_break) + *failure,
+             MessageIcon::warning});
 }
 
 std::optional<std::string> Shell::findEXEDir() {
@@ -176,7 +177,8 @@ void Shell::open_dropped_files(const std::vector<std::string>& paths) {
     std::vector<CommandAction> files;
     for (const std::string& path : paths)
         for (const CommandAction& action : command_line_actions({path}))
-            if (action.kind == CommandAction::Kind::load_replay || action.kind == CommandAction::Kind::import_hotlap)
+            if (action.kind == CommandAction::Kind::load_replay ||
+                action.kind == CommandAction::Kind::import_hotlap)
                 files.push_back(action);
     run_actions(files, false);
 }
@@ -186,7 +188,9 @@ void Shell::run_actions(const std::vector<CommandAction>& actions, bool with_cli
     for (const CommandAction& action : actions) {
         if (shut_down_) return;
         switch (action.kind) {
-        case CommandAction::Kind::load_replay: load_replay(action.path); break;
+        case CommandAction::Kind::load_replay:
+            load_replay(action.path);
+            break;
         case CommandAction::Kind::import_hotlap: {
             ExchangeContext context = exchange_context();
             import_hotlap_file(context, action.path);

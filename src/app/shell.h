@@ -36,7 +36,7 @@ struct StartupOptions {
 enum class StartupResult { running, ended };
 
 class Shell {
-public:
+  public:
     explicit Shell(ShellParts parts) : p_(parts) {}
 
     // The start-up sequence. Returns ended when the game could not be located on the first run:
@@ -70,7 +70,7 @@ public:
 
     ExchangeContext exchange_context();
 
-private:
+  private:
     void run_actions(const std::vector<CommandAction>& actions, bool with_client);
     void open_client(bool hotlap_mode);
 

@@ -12,15 +12,21 @@ namespace {
 constexpr double kph_factor = 3.6;
 constexpr double mph_factor = 2.236;
 
-bool on_unless_false(IniSettings& settings, const char* key) { return settings.get_setting(key, "False") != "False"; }
-bool on_if_true(IniSettings& settings, const char* key) { return settings.get_setting(key, "False") == "True"; }
+bool on_unless_false(IniSettings& settings, const char* key) {
+    return settings.get_setting(key, "False") != "False";
+}
+bool on_if_true(IniSettings& settings, const char* key) {
+    return settings.get_setting(key, "False") == "True";
+}
 
 void set_speed_unit(ViewState& view, bool mph) {
     view.speed_factor = mph ? mph_factor : kph_factor;
     view.speed_unit = mph ? "mph" : "kph";
 }
 
-const char* flag_text(bool on) { return on ? "True" : "False"; }
+const char* flag_text(bool on) {
+    return on ? "True" : "False";
+}
 
 void run(const std::function<void()>& f) {
     if (f) f();

@@ -6,8 +6,12 @@ namespace tarvex {
 namespace {
 
 // Start-up's coordinate windows: the map -2000..2000 both ways, the graph -5..25 by 396..90.
-ScaleWindow start_map() { return {-2000, 2000, 4000, -4000}; }
-ScaleWindow start_graph() { return {-5, 396, 30, -306}; }
+ScaleWindow start_map() {
+    return {-2000, 2000, 4000, -4000};
+}
+ScaleWindow start_graph() {
+    return {-5, 396, 30, -306};
+}
 
 TEST(LayoutTest, MinAndMaxPreferTheSecondWhenEqual) {
     EXPECT_EQ(min(1, 2), 1);
@@ -44,8 +48,8 @@ TEST(LayoutTest, MapSideIsTheSmallerOfHeightAndWidthShare) {
         double width, height, side;
     };
     const Case cases[] = {
-        {20000, 8000, 8000 - 3900},  // wide and low: limited by the height
-        {8000, 15000, 8000 * 0.55},  // tall and narrow: limited by 0.55 x width
+        {20000, 8000, 8000 - 3900}, // wide and low: limited by the height
+        {8000, 15000, 8000 * 0.55}, // tall and narrow: limited by 0.55 x width
         {7000, 7000, 3100},
     };
     for (const Case& c : cases) {

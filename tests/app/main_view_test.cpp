@@ -3,8 +3,8 @@
 #include "app/main_view.h"
 
 #include "app/ini_settings.h"
-#include "platform/ansi_text.h"
 #include "app/replay_fixture.h"
+#include "platform/ansi_text.h"
 #include "platform/qt/surface_widget.h"
 #include "platform/qt_application.h"
 #include "platform/scripted_dialogs.h"
@@ -29,10 +29,11 @@ namespace {
 namespace fs = std::filesystem;
 
 class MainViewTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("tarvex-window-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir =
+            fs::temp_directory_path() /
+            ("tarvex-window-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         std::ofstream(dir / "config.ini", std::ios::binary) << "[TARVEX]\r\nf1_2000_dir : c:\\f1\\\r\n";
@@ -48,14 +49,16 @@ protected:
     QMenu* menu(const char* name) { return window->findChild<QMenu*>(QString::fromLatin1(name)); }
     QStringList captions(const char* menu_name) {
         QStringList out;
-        for (QAction* a : menu(menu_name)->actions()) out << a->text();
+        for (QAction* a : menu(menu_name)->actions())
+            out << a->text();
         return out;
     }
     StartupResult start(std::vector<std::string> arguments = {}) {
         return window->start_up({(dir / "config.ini").string(), std::move(arguments), false});
     }
     void click(SurfaceWidget* surface, Qt::MouseButton button, QPointF at) {
-        QMouseEvent press(QEvent::MouseButtonPress, at, surface->mapToGlobal(at), button, button, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, at, surface->mapToGlobal(at), button, button,
+                          Qt::NoModifier);
         QCoreApplication::sendEvent(surface, &press);
         QMouseEvent release(QEvent::MouseButtonRelease, at, surface->mapToGlobal(at), button, Qt::NoButton,
                             Qt::NoModifier);
@@ -71,15 +74,17 @@ protected:
 
 TEST_F(MainViewTest, MenusCarryTheirNamesCaptionsAndStates) {
     window = std::make_unique<MainView>(folders, &dialogs);
-    EXPECT_EQ(captions("MnuFile"), (QStringList{"Import Replay...", "Import Hotlap...", "Export ASCII", "Exit"}));
+    EXPECT_EQ(captions("MnuFile"),
+              (QStringList{"Import Replay...", "Import Hotlap...", "Export ASCII", "Exit"}));
     EXPECT_EQ(captions("MnuView"),
-              (QStringList{"View AI Line", "(Load AI Line...)", "Wide Lap traces (1.8m)", "Wide Telemetry traces",
-                           "Wide Track outline", "Mph", "vs. Distance"}));
+              (QStringList{"View AI Line", "(Load AI Line...)", "Wide Lap traces (1.8m)",
+                           "Wide Telemetry traces", "Wide Track outline", "Mph", "vs. Distance"}));
     EXPECT_EQ(captions("MnuCarPopup"), (QStringList{"Remove"}));
     EXPECT_EQ(captions("MnuLapPopUp"),
               (QStringList{"Lap Details...", "Toggle Lap On/Off", "Export as Hotlap...", "Colour"}));
     EXPECT_EQ(captions("MnuColourTop"), (QStringList{"Red", "Green", "Blue", "Yellow", "Magenta", "Cyan"}));
-    EXPECT_EQ(captions("MnuHotlapping"), (QStringList{"Hotlap mode...", "Enter Password", "Keycodes Visible"}));
+    EXPECT_EQ(captions("MnuHotlapping"),
+              (QStringList{"Hotlap mode...", "Enter Password", "Keycodes Visible"}));
     EXPECT_EQ(captions("MnuHelp"), (QStringList{"About", "Relocate F1-2000 exe"}));
     EXPECT_EQ(menu("MnuHotlapping")->title(), "Hotlap");
     EXPECT_EQ(menu("MnuCarPopup")->title(), "Outing popup");
@@ -99,10 +104,11 @@ TEST_F(MainViewTest, MenusCarryTheirNamesCaptionsAndStates) {
     EXPECT_FALSE(action("MnuViewMph")->isChecked());
     const auto colours = window->findChildren<QAction*>(QStringLiteral("MnuColour"));
     ASSERT_EQ(colours.size(), 6);
-    for (QAction* a : colours) EXPECT_EQ(a->text(), captions("MnuColourTop").at(a->property("index").toInt() - 1));
+    for (QAction* a : colours)
+        EXPECT_EQ(a->text(), captions("MnuColourTop").at(a->property("index").toInt() - 1));
 
-    for (const char* name : {"table", "tableVertScroll", "tableHscroll", "ProgressLabel", "trackView", "graphView",
-                             "graphviewhscroll"})
+    for (const char* name : {"table", "tableVertScroll", "tableHscroll", "ProgressLabel", "trackView",
+                             "graphView", "graphviewhscroll"})
         EXPECT_NE(window->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
     EXPECT_TRUE(window->findChild<QLabel*>(QStringLiteral("ProgressLabel"))->isHidden());
     const QScrollBar* graph_scroll = window->findChild<QScrollBar*>(QStringLiteral("graphviewhscroll"));
@@ -236,7 +242,8 @@ TEST_F(MainViewTest, ScreenshotRendersTheStoredSizeWithoutADialog) {
                QString::fromStdString(replay.string())});
     ASSERT_TRUE(run.waitForFinished(60000));
     EXPECT_EQ(run.exitCode(), 0) << run.readAll().toStdString();
-    EXPECT_EQ(fs::exists(program.parent_path() / "config.ini"), config_before) << "a screenshot writes nothing";
+    EXPECT_EQ(fs::exists(program.parent_path() / "config.ini"), config_before)
+        << "a screenshot writes nothing";
 
     QImage picture(QString::fromStdString(shot.string()));
     ASSERT_FALSE(picture.isNull());

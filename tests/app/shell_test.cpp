@@ -17,10 +17,11 @@ namespace fs = std::filesystem;
 using testing::ShellRig;
 
 class ShellTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("tarvex-shell-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir =
+            fs::temp_directory_path() /
+            ("tarvex-shell-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         config = (dir / "config.ini").string();
@@ -49,7 +50,8 @@ TEST_F(ShellTest, FirstRunAsksForTheGameAndStoresItsFolderInLowerCase) {
 
     const auto& shown = rig.dialogs.shown();
     ASSERT_EQ(shown.size(), 3u);
-    EXPECT_EQ(shown[0].message.text, "This is the first time this program has been run\r\nPlease locate the f1-2000.exe");
+    EXPECT_EQ(shown[0].message.text,
+              "This is the first time this program has been run\r\nPlease locate the f1-2000.exe");
     EXPECT_EQ(shown[1].kind, ScriptedDialogs::Shown::Kind::open);
     EXPECT_EQ(shown[1].request.title, "Locate F1-2000.exe ...");
     EXPECT_EQ(shown[1].request.initial_dir, "C:\\");
@@ -94,9 +96,9 @@ TEST_F(ShellTest, LinuxPathIsStoredInLowerCaseWithItsSeparator) {
 }
 
 TEST_F(ShellTest, ThreeFailedTriesOnTheFirstRunEndTheProgramWithoutWriting) {
-    rig.dialogs.answer(std::nullopt);                 // cancelled
-    rig.dialogs.answer("");                           // nothing chosen
-    rig.dialogs.answer("C:\\Windows\\notepad.exe");   // not the game
+    rig.dialogs.answer(std::nullopt);               // cancelled
+    rig.dialogs.answer("");                         // nothing chosen
+    rig.dialogs.answer("C:\\Windows\\notepad.exe"); // not the game
     EXPECT_EQ(start(), StartupResult::ended);
     const auto messages = rig.dialogs.messages();
     ASSERT_EQ(messages.size(), 4u);
@@ -124,11 +126,11 @@ TEST_F(ShellTest, ViewOptionsFollowTheirTwoRules) {
         bool on;
     };
     const Case cases[] = {
-        {"graphview_widelines", "No", true},   {"graphview_widelines", "False", false},
-        {"trackview_widelines", "yes", true},  {"trackview_widetrackoutlines", "TRUE", true},
-        {"View_AI_Line", "True", true},        {"view_keycodes", "false", true},
-        {"view_keycodes", "False", false},     {"view_mph", "true", false},
-        {"view_mph", "True", true},            {"view_distance", "yes", false},
+        {"graphview_widelines", "No", true},  {"graphview_widelines", "False", false},
+        {"trackview_widelines", "yes", true}, {"trackview_widetrackoutlines", "TRUE", true},
+        {"View_AI_Line", "True", true},       {"view_keycodes", "false", true},
+        {"view_keycodes", "False", false},    {"view_mph", "true", false},
+        {"view_mph", "True", true},           {"view_distance", "yes", false},
         {"view_distance", "True", true},
     };
     for (const Case& c : cases) {
@@ -314,14 +316,14 @@ namespace {
 
 // A view module that logs what reaches it.
 class SpyView : public ViewModule {
-public:
+  public:
     SpyView(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
     void redraw() override { log_.push_back(name_); }
     void read_ai_line(const std::string& dir, const std::string& file) override {
         log_.push_back(name_ + " ai " + dir + file);
     }
 
-private:
+  private:
     std::string name_;
     std::vector<std::string>& log_;
 };
@@ -337,7 +339,8 @@ TEST_F(ShellTest, LoadingReachesThePluggedViewsInOrder) {
     const fs::path replay = dir / "r.vcr";
     ASSERT_TRUE(testing::write_monza_replay(replay, 1));
     ASSERT_TRUE(rig.shell.load_replay(replay.string()));
-    EXPECT_EQ(log, (std::vector<std::string>{"track ai c:\\f1\\season00\\tracks\\monz.aiw", "track", "graph"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"track ai c:\\f1\\season00\\tracks\\monz.aiw", "track", "graph"}));
     // The circuit changed, so the map's window was reset before the load.
     EXPECT_EQ(rig.track.scale_left(), -1500);
     EXPECT_EQ(rig.track.scale_height(), -3000);

@@ -17,8 +17,11 @@
 namespace tarvex::testing {
 
 class MemoryWindow : public MainWindowPort, public PopupMenus {
-public:
-    void show_window() override { log.push_back("show"); shown = true; }
+  public:
+    void show_window() override {
+        log.push_back("show");
+        shown = true;
+    }
     void set_caption(const std::string& text) override { caption = text; }
     void set_geometry(const WindowGeometry& twips) override {
         log.push_back("geometry");
@@ -53,9 +56,7 @@ public:
 
 // Everything the shell works on, wired as MainView wires it.
 struct ShellRig {
-    ShellRig() {
-        app->paths = GamePathResolver("/nonexistent-wine-prefix");
-    }
+    ShellRig() { app->paths = GamePathResolver("/nonexistent-wine-prefix"); }
     std::unique_ptr<AppState> app = std::make_unique<AppState>();
     MemoryWindow window;
     ScriptedDialogs dialogs;

@@ -1,6 +1,6 @@
 #include "platform/qt/file_filters.h"
-#include "platform/qt_application.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt_application.h"
 
 #include <QRegularExpression>
 

@@ -1,8 +1,8 @@
 #include "platform/qt/surface_widget.h"
 
 #include "platform/qt/fonts.h"
-#include "platform/qt_application.h"
 #include "platform/qt/qt_scroll_bar.h"
+#include "platform/qt_application.h"
 
 #include <QFontInfo>
 #include <QMouseEvent>
@@ -14,7 +14,7 @@ namespace tarvex {
 namespace {
 
 class SurfaceWidgetTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         surface.resize(400, 400);
         surface.set_background(rgb(0, 0, 0));
@@ -97,7 +97,8 @@ TEST_F(SurfaceWidgetTest, ArialAndSmallFontsMapOntoInstalledFaces) {
     const QFont arial = qt_font(Font{"Arial", 8, false, false}, 96);
     EXPECT_EQ(arial.pixelSize(), 11);
     const QString family = QFontInfo(arial).family();
-    EXPECT_TRUE(family == "Arial" || family == "Liberation Sans" || family == "Arimo") << family.toStdString();
+    EXPECT_TRUE(family == "Arial" || family == "Liberation Sans" || family == "Arimo")
+        << family.toStdString();
     const QString small = QFontInfo(qt_font(Font{"Small Fonts", 7, false, false}, 96)).family();
     EXPECT_FALSE(small.isEmpty());
     EXPECT_EQ(qt_font(Font{"Arial", 16, true, false}, 96).pixelSize(), 21);

@@ -25,7 +25,8 @@ QStringList qt_name_filters(std::string_view filter) {
         for (const QString& p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts))
             if (!p.trimmed().isEmpty()) patterns << case_blind_pattern(p.trimmed());
         if (patterns.isEmpty()) patterns << QStringLiteral("*");
-        filters << parts[i].trimmed() + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+        filters << parts[i].trimmed() + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+                       QLatin1Char(')');
     }
     if (filters.isEmpty()) filters << QStringLiteral("All Files (*)");
     return filters;

@@ -11,8 +11,9 @@ void install_font_substitutions() {
     static bool done = false;
     if (done) return;
     done = true;
-    QFont::insertSubstitutions(QStringLiteral("Arial"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(
+        QStringLiteral("Arial"),
+        {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")});
     // "Small Fonts" is a small bitmap face; a narrow sans face reads best at its sizes.
     QFont::insertSubstitutions(QStringLiteral("Small Fonts"),
                                {QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Liberation Sans"),

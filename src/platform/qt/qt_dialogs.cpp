@@ -16,20 +16,24 @@ namespace {
 
 QMessageBox::Icon qt_icon(MessageIcon icon) {
     switch (icon) {
-    case MessageIcon::warning: return QMessageBox::Warning;
-    case MessageIcon::critical: return QMessageBox::Critical;
-    case MessageIcon::none: break;
+    case MessageIcon::warning:
+        return QMessageBox::Warning;
+    case MessageIcon::critical:
+        return QMessageBox::Critical;
+    case MessageIcon::none:
+        break;
     }
     return QMessageBox::NoIcon;
 }
 
 } // namespace
 
-QtDialogs::QtDialogs(QWidget* parent, GamePathResolver resolver) : parent_(parent), resolver_(std::move(resolver)) {}
+QtDialogs::QtDialogs(QWidget* parent, GamePathResolver resolver)
+    : parent_(parent), resolver_(std::move(resolver)) {}
 
 void QtDialogs::message_box(const Message& message) {
-    QMessageBox box(qt_icon(message.icon), QStringLiteral("Tarvex"), message_to_qt(message.text), QMessageBox::Ok,
-                    parent_);
+    QMessageBox box(qt_icon(message.icon), QStringLiteral("Tarvex"), message_to_qt(message.text),
+                    QMessageBox::Ok, parent_);
     box.exec();
 }
 
@@ -42,10 +46,16 @@ std::optional<std::string> QtDialogs::input_box(const std::string& prompt, const
     return from_qt(dialog.textValue());
 }
 
-std::optional<std::string> QtDialogs::open_file(const FileDialogRequest& request) { return file_dialog(request, false); }
-std::optional<std::string> QtDialogs::save_file(const FileDialogRequest& request) { return file_dialog(request, true); }
+std::optional<std::string> QtDialogs::open_file(const FileDialogRequest& request) {
+    return file_dialog(request, false);
+}
+std::optional<std::string> QtDialogs::save_file(const FileDialogRequest& request) {
+    return file_dialog(request, true);
+}
 
-void QtDialogs::beep() { QApplication::beep(); }
+void QtDialogs::beep() {
+    QApplication::beep();
+}
 
 std::optional<std::string> QtDialogs::file_dialog(const FileDialogRequest& request, bool save) {
     // The folder may be a game-world path ("C:\", a stored "c:\games\f1-2000\"): find it on disk.
@@ -64,7 +74,8 @@ std::optional<std::string> QtDialogs::file_dialog(const FileDialogRequest& reque
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     const QStringList filters = qt_name_filters(request.filter.empty() ? "All Files|*.*" : request.filter);
     dialog.setNameFilters(filters);
-    const int index = request.filter_index >= 1 && request.filter_index <= filters.size() ? request.filter_index : 1;
+    const int index =
+        request.filter_index >= 1 && request.filter_index <= filters.size() ? request.filter_index : 1;
     dialog.selectNameFilter(filters[index - 1]);
     if (!request.file_name.empty()) dialog.selectFile(to_qt(request.file_name));
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;

@@ -10,7 +10,7 @@ class QWidget;
 namespace tarvex {
 
 class QtDialogs : public Dialogs {
-public:
+  public:
     explicit QtDialogs(QWidget* parent, GamePathResolver resolver = GamePathResolver());
 
     void message_box(const Message& message) override;
@@ -19,7 +19,7 @@ public:
     std::optional<std::string> save_file(const FileDialogRequest& request) override;
     void beep() override;
 
-private:
+  private:
     std::optional<std::string> file_dialog(const FileDialogRequest& request, bool save);
 
     QWidget* parent_;

@@ -10,8 +10,12 @@
 
 namespace tarvex {
 
-inline QString to_qt(std::string_view ansi) { return QString::fromStdString(ansi_to_utf8(ansi)); }
-inline std::string from_qt(const QString& text) { return utf8_to_ansi(text.toStdString()); }
+inline QString to_qt(std::string_view ansi) {
+    return QString::fromStdString(ansi_to_utf8(ansi));
+}
+inline std::string from_qt(const QString& text) {
+    return utf8_to_ansi(text.toStdString());
+}
 
 // Message text for a dialog: line breaks "\r\n" (and a lone "\r") become "\n".
 inline QString message_to_qt(std::string_view ansi) {

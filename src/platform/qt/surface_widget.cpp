@@ -14,14 +14,20 @@ namespace tarvex {
 
 namespace {
 
-QColor to_colour(Rgb c) { return QColor(red_of(c), green_of(c), blue_of(c)); }
+QColor to_colour(Rgb c) {
+    return QColor(red_of(c), green_of(c), blue_of(c));
+}
 
 int button_code(Qt::MouseButton button) {
     switch (button) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
+    case Qt::LeftButton:
+        return 1;
+    case Qt::RightButton:
+        return 2;
+    case Qt::MiddleButton:
+        return 4;
+    default:
+        return 0;
     }
 }
 
@@ -31,7 +37,8 @@ int buttons_code(Qt::MouseButtons buttons) {
 }
 
 int shift_code(Qt::KeyboardModifiers m) {
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
+           (m & Qt::AltModifier ? 4 : 0);
 }
 
 } // namespace
@@ -43,15 +50,21 @@ SurfaceWidget::SurfaceWidget(QWidget* parent) : QWidget(parent) {
     qfont_ = qt_font(font_, dots_per_inch());
 }
 
-SurfaceWidget::~SurfaceWidget() { end_painting(); }
+SurfaceWidget::~SurfaceWidget() {
+    end_painting();
+}
 
 double SurfaceWidget::dots_per_inch() const {
     const int dpi = logicalDpiY();
     return dpi > 0 ? dpi : 96;
 }
 
-int SurfaceWidget::pixel_width() const { return width() > 0 ? width() : 1; }
-int SurfaceWidget::pixel_height() const { return height() > 0 ? height() : 1; }
+int SurfaceWidget::pixel_width() const {
+    return width() > 0 ? width() : 1;
+}
+int SurfaceWidget::pixel_height() const {
+    return height() > 0 ? height() : 1;
+}
 
 QPointF SurfaceWidget::to_pixels(double x, double y) const {
     return {(x - left_) * pixel_width() / width_, (y - top_) * pixel_height() / height_};
@@ -180,9 +193,15 @@ double SurfaceWidget::text_height(std::string_view) const {
 
 void SurfaceWidget::set_mouse_pointer(MousePointer pointer) {
     switch (pointer) {
-    case MousePointer::normal: unsetCursor(); break;
-    case MousePointer::hand: setCursor(Qt::PointingHandCursor); break;
-    case MousePointer::hourglass: setCursor(Qt::WaitCursor); break;
+    case MousePointer::normal:
+        unsetCursor();
+        break;
+    case MousePointer::hand:
+        setCursor(Qt::PointingHandCursor);
+        break;
+    case MousePointer::hourglass:
+        setCursor(Qt::WaitCursor);
+        break;
     }
 }
 

@@ -16,7 +16,9 @@ int number_after(const std::string& key, std::size_t at) {
     return static_cast<int>(v);
 }
 
-int random_channel(double uniform) { return static_cast<int>(std::nearbyint(uniform * 255)); }
+int random_channel(double uniform) {
+    return static_cast<int>(std::nearbyint(uniform * 255));
+}
 
 } // namespace
 
@@ -27,7 +29,8 @@ double RandomSequence::next() {
 
 void remove_outing(RaceData& race, int slot) {
     if (slot < 1 || slot > race.num_cars || race.num_cars > max_cars) return;
-    for (int c = slot; c <= race.num_cars - 1; ++c) race.copy_slot(c + 1, c);
+    for (int c = slot; c <= race.num_cars - 1; ++c)
+        race.copy_slot(c + 1, c);
     race.num_laps[race.num_cars] = 0;
     --race.num_cars;
 }

@@ -40,7 +40,9 @@ void set_font(DrawingSurface& s, double size, bool bold, bool italic = false) {
     s.set_font(Font{"Arial", size, bold, italic});
 }
 
-double row_y(int car) { return row_top + row_height * car; }
+double row_y(int car) {
+    return row_top + row_height * car;
+}
 
 std::string row_number_text(int car) {
     // "  0" for one digit, "00" otherwise.
@@ -63,7 +65,8 @@ void draw_badge(DrawingSurface& s, double y, const std::string& number) {
         double radius;
         Rgb colour;
     };
-    static constexpr Step steps[] = {{9.75, rgb(178, 178, 0)}, {8.125, rgb(216, 216, 0)}, {6.5, rgb(255, 255, 0)}};
+    static constexpr Step steps[] = {
+        {9.75, rgb(178, 178, 0)}, {8.125, rgb(216, 216, 0)}, {6.5, rgb(255, 255, 0)}};
     s.set_pen_width(1);
     for (const Step& step : steps) {
         s.set_pen_colour(step.colour);
@@ -75,7 +78,8 @@ void draw_badge(DrawingSurface& s, double y, const std::string& number) {
     if (!number.empty()) s.text(badge_x + 6.5 - s.text_width(number) / 2, y, number);
 }
 
-void draw_laps(const RaceData& race, int c, double y, HotRegions& regions, DrawingSurface& s, Extent& extent) {
+void draw_laps(const RaceData& race, int c, double y, HotRegions& regions, DrawingSurface& s,
+               Extent& extent) {
     const double lap_y = y + 1.5;
     for (int l = 1; l <= min(race.num_laps[c], max_laps); ++l) {
         const double column_x = first_lap_x + lap_step * (l - 1);
@@ -135,7 +139,8 @@ void draw_car(const RaceData& race, int c, bool keycodes_visible, double vs, Hot
     }
     if (race.best_lap[c] > 0) {
         s.text(fastest_x, y, tform(race.best_lap_time[c]));
-        regions.add_hot_region(fastest_x, y, fastest_region_right, y + 15, fastest_lap_key(c, race.best_lap[c]));
+        regions.add_hot_region(fastest_x, y, fastest_region_right, y + 15,
+                               fastest_lap_key(c, race.best_lap[c]));
     } else {
         // Laps, but every one of them a pit lap: there is no fastest lap to show or to pick.
         set_font(s, 8, false);
@@ -177,7 +182,8 @@ void draw_table_once(const RaceData& race, bool keycodes_visible, TableParts& pa
 
     Extent extent;
     const int cars = min(race.num_cars, max_cars);
-    for (int c = 1; c <= cars; ++c) draw_car(race, c, keycodes_visible, vs, parts.regions, s, extent);
+    for (int c = 1; c <= cars; ++c)
+        draw_car(race, c, keycodes_visible, vs, parts.regions, s, extent);
 
     const double last_line_y = cars > 0 ? row_y(cars) : header_y + 12;
     int v = clamp_to_int(last_line_y + 30 - s.scale_height());
@@ -205,7 +211,9 @@ std::string fastest_lap_key(int car, int lap) {
     return "Car=" + number_to_text(car) + ",Lap=" + number_to_text(lap) + " (Fastest Lap)";
 }
 
-std::string lap_key(int car, int lap) { return "Lap=" + number_to_text(lap) + ",Car=" + number_to_text(car); }
+std::string lap_key(int car, int lap) {
+    return "Lap=" + number_to_text(lap) + ",Car=" + number_to_text(car);
+}
 
 bool keycode_is_failure(const std::string& validation) {
     return validation == "Not Checked" || validation == "Not Validated" ||

@@ -40,8 +40,9 @@ TEST(KeycodesTest, PasswordUnlocksOnlyOnAMatch) {
         std::optional<std::string> answer;
         bool accepted;
     };
-    const Case cases[] = {{std::nullopt, false}, {"", false},          {"wrong", false},
-                          {"q48317nebri", false}, {"  Q48317NEBRID ", true}, {"q48317nebrid", true}};
+    const Case cases[] = {{std::nullopt, false},     {"", false},
+                          {"wrong", false},          {"q48317nebri", false},
+                          {"  Q48317NEBRID ", true}, {"q48317nebrid", true}};
     for (const Case& c : cases) {
         ScriptedDialogs dialogs;
         dialogs.answer(c.answer);
@@ -71,7 +72,8 @@ TEST(KeycodesTest, PasswordUnlocksOnlyOnAMatch) {
             EXPECT_EQ(redraws, 0);
         }
         // The unlock does not write view_keycodes.
-        for (const auto& [key, value] : settings.entries()) EXPECT_NE(key, "view_keycodes");
+        for (const auto& [key, value] : settings.entries())
+            EXPECT_NE(key, "view_keycodes");
     }
 }
 

@@ -15,7 +15,9 @@ struct LapSpec {
     Rgb colour = 0;
 };
 
-inline std::unique_ptr<ProgramState> make_state() { return std::make_unique<ProgramState>(); }
+inline std::unique_ptr<ProgramState> make_state() {
+    return std::make_unique<ProgramState>();
+}
 
 // Appends a car with the given laps; the fastest unflagged lap becomes best_lap.
 inline int add_car(RaceData& race, const std::string& name, const std::vector<LapSpec>& laps,

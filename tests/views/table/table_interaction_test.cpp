@@ -13,7 +13,7 @@ using testing::add_car;
 using testing::LapSpec;
 
 class RecordingWindow : public TableWindow {
-public:
+  public:
     void redraw_table() override { log += "table "; }
     void redraw_track() override { log += "track "; }
     void redraw_graph() override { log += "graph "; }
@@ -52,7 +52,7 @@ TEST(RegionKeyTest, KeysNameTheirCarAndLap) {
 }
 
 class InteractionTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         RaceData& race = state->race;
         add_car(race, "A. One - #1 Alpha", {{90.0}, {89.0}});
@@ -119,7 +119,7 @@ TEST_F(InteractionTest, LeftClickTogglesKeepingTheColour) {
 }
 
 TEST_F(InteractionTest, NeverSelectedLapsTakeTheCycleInOrder) {
-    const Rgb expected[] = {rgb(255, 0, 0), rgb(0, 255, 0),   rgb(70, 70, 255), rgb(255, 255, 0),
+    const Rgb expected[] = {rgb(255, 0, 0),   rgb(0, 255, 0),   rgb(70, 70, 255), rgb(255, 255, 0),
                             rgb(255, 0, 255), rgb(0, 255, 255), rgb(255, 0, 0)};
     const std::pair<int, int> laps[] = {{1, 1}, {1, 2}, {2, 1}, {2, 3}, {3, 1}, {3, 2}, {3, 3}};
     for (std::size_t i = 0; i < std::size(laps); ++i) {

@@ -23,7 +23,7 @@ double width_of(const std::string& text, double size, bool bold) {
 }
 
 class TableTest : public ::testing::Test {
-protected:
+  protected:
     void draw(bool keycodes = true) {
         surface.forget_calls();
         redraw_table(state->race, keycodes, {surface, vert, horiz, regions});
@@ -48,7 +48,8 @@ protected:
 
 TEST_F(TableTest, RowOfCarSevenHasNumberBadgeDriverTeamAndKey) {
     RaceData& race = state->race;
-    for (int i = 1; i <= 6; ++i) add_car(race, "Driver " + std::to_string(i) + " - #" + std::to_string(i) + " Team", {});
+    for (int i = 1; i <= 6; ++i)
+        add_car(race, "Driver " + std::to_string(i) + " - #" + std::to_string(i) + " Team", {});
     add_car(race, "J. Smith - #7 Blue Team", {{83.4567}, {82.0}});
     draw();
     const double y = 30 + 22 * 7;
@@ -157,11 +158,13 @@ TEST_F(TableTest, KeycodeLineColourFollowsTheVerdict) {
         Rgb colour;
     };
     const Case cases[] = {
-        {"Not Checked", rgb(255, 0, 0)},  {"Not Validated", rgb(255, 0, 0)}, {"Aids ON - FAIL", rgb(255, 0, 0)},
-        {"xFAILx", rgb(255, 0, 0)},       {"fail", rgb(0, 255, 0)},           {"K7Q2-99AB", rgb(0, 255, 0)},
+        {"Not Checked", rgb(255, 0, 0)},    {"Not Validated", rgb(255, 0, 0)},
+        {"Aids ON - FAIL", rgb(255, 0, 0)}, {"xFAILx", rgb(255, 0, 0)},
+        {"fail", rgb(0, 255, 0)},           {"K7Q2-99AB", rgb(0, 255, 0)},
         {"Not checked", rgb(0, 255, 0)},
     };
-    for (const Case& c : cases) add_car(state->race, std::string("D - #1 T"), {}, c.validation);
+    for (const Case& c : cases)
+        add_car(state->race, std::string("D - #1 T"), {}, c.validation);
     draw(true);
     for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
         const DrawCall line = only_text(cases[i].validation);
@@ -228,7 +231,8 @@ TEST_F(TableTest, ScrollRangesFollowTheContent) {
 }
 
 TEST_F(TableTest, ShrinkingContentPullsTheValueDownAndDrawsAgain) {
-    for (int i = 1; i <= 22; ++i) add_car(state->race, "D - #1 T", {});
+    for (int i = 1; i <= 22; ++i)
+        add_car(state->race, "D - #1 T", {});
     draw();
     vert.set_value(vert.maximum());
     state->race.num_cars = 2;
@@ -277,7 +281,8 @@ TEST_F(TableTest, CarWithOnlyPitLapsOffersNoFastestLap) {
 }
 
 TEST_F(TableTest, EveryRegionIsKeptForAFullField) {
-    for (int i = 1; i <= 22; ++i) add_car(state->race, "D - #1 T", std::vector<LapSpec>(30, LapSpec{}));
+    for (int i = 1; i <= 22; ++i)
+        add_car(state->race, "D - #1 T", std::vector<LapSpec>(30, LapSpec{}));
     draw();
     EXPECT_EQ(regions.num_hot(), 22 * (1 + 1 + 30));
     EXPECT_NE(region("Lap= 30,Car= 22"), nullptr);
