@@ -1,12 +1,16 @@
 #include "app/cli.h"
 
+#include "exchange/hotlap_file.h"
+#include "exchange/hotlap_import.h"
 #include "platform/ansi_text.h"
 #include "replay/car_name.h"
 #include "replay/lap_analysis.h"
 #include "replay/loading.h"
 
+#include <charconv>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 namespace tarvex {
@@ -15,16 +19,25 @@ namespace {
 
 constexpr const char* usage =
     "Usage: tarvex-cli laps [--json] FILE...\n"
+    "       tarvex-cli export-lap [--car N] [--lap L] -o OUT.lap FILE...\n"
     "\n"
-    "Loads F1-2000 replays (.vcr) in the given order, as the Tarvex window does: files of the\n"
-    "same circuit are appended, a file of another circuit replaces what was loaded. Then prints\n"
-    "every car with its fastest lap and all lap times.\n"
+    "Loads F1-2000 replays (.vcr) and hotlap files (.lap) in the given order, as the Tarvex\n"
+    "window does: files of the same circuit are appended, a file of another circuit replaces\n"
+    "what was loaded.\n"
     "\n"
-    "  --json   print the race data as JSON instead of text\n"
-    "  --help   show this text\n"
+    "laps        prints every car with its fastest lap and all lap times.\n"
+    "  --json    print the race data as JSON instead of text\n"
     "\n"
-    "Exit status: 0 all files loaded, 1 a file was refused (its message goes to stderr and the\n"
-    "other files still load), 2 a usage error.\n";
+    "export-lap  writes one lap of the loaded cars as a hotlap file, as \"Export as Hotlap...\"\n"
+    "            does in the window.\n"
+    "  --car N   car slot 1.. in loading order (default 1)\n"
+    "  --lap L   lap number (default: the car's fastest lap)\n"
+    "  -o FILE   the hotlap file to write (an existing file is replaced)\n"
+    "\n"
+    "  --help    show this text\n"
+    "\n"
+    "Exit status: 0 success, 1 a file was refused (its message goes to stderr and the other\n"
+    "files still load) or the lap could not be exported, 2 a usage error.\n";
 
 class CliHooks : public LoadingHooks {
 public:
@@ -110,6 +123,18 @@ void print_json(const RaceData& race, std::ostream& out) {
     out << "]}\n";
 }
 
+// Loads the files in order: hotlap files (".lap") through the hotlap import, everything else as a
+// replay. Returns 1 when a file was refused (its message has gone to stderr), else 0.
+int load_files(ProgramState& state, const std::vector<std::string>& files, CliHooks& hooks) {
+    int status = 0;
+    for (const auto& file : files) {
+        const bool loaded = is_hotlap_path(file) ? import_hotlap(state, file, hooks)
+                                                 : read_replay_and_all(state, file, hooks);
+        if (!loaded) status = 1;
+    }
+    return status;
+}
+
 int run_laps(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     bool json = false;
     std::vector<std::string> files;
@@ -132,13 +157,77 @@ int run_laps(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     auto state = std::make_unique<ProgramState>();
     CliHooks hooks(err);
-    int status = 0;
-    for (const auto& file : files)
-        if (!read_replay_and_all(*state, file, hooks)) status = 1;
+    const int status = load_files(*state, files, hooks);
     if (json)
         print_json(state->race, out);
     else
         print_text(state->race, out);
+    return status;
+}
+
+std::optional<int> parse_count(std::string_view text) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
+    return value;
+}
+
+int run_export_lap(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const auto usage_error = [&](const std::string& what) {
+        err << "tarvex-cli export-lap: " << what << "\n" << usage;
+        return 2;
+    };
+    int car = 1;
+    std::optional<int> lap;
+    std::string output;
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            out << usage;
+            return 0;
+        }
+        if (arg == "--car" || arg == "--lap" || arg == "-o") {
+            if (i + 1 == args.size()) return usage_error(arg + " needs a value");
+            const std::string& value = args[++i];
+            if (arg == "-o") {
+                output = value;
+                continue;
+            }
+            const auto number = parse_count(value);
+            if (!number) return usage_error(arg + " needs a whole number, not " + value);
+            if (arg == "--car")
+                car = *number;
+            else
+                lap = *number;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return usage_error("unknown option " + arg);
+        } else {
+            files.push_back(arg);
+        }
+    }
+    if (output.empty()) return usage_error("no output file given (-o OUT.lap)");
+    if (files.empty()) return usage_error("no file given");
+
+    auto state = std::make_unique<ProgramState>();
+    CliHooks hooks(err);
+    const int status = load_files(*state, files, hooks);
+    const RaceData& race = state->race;
+    if (car < 1 || car > race.num_cars) {
+        err << "tarvex-cli export-lap: there is no car " << car << " (" << race.num_cars << " loaded)\n";
+        return 1;
+    }
+    const int chosen_lap = lap.value_or(race.best_lap[car]);
+    if (!lap && chosen_lap == 0) {
+        err << "tarvex-cli export-lap: car " << car << " has no valid fastest lap; choose one with --lap\n";
+        return 1;
+    }
+    if (auto failure = write_hotlap_file(race, car, chosen_lap, output)) {
+        err << "tarvex-cli export-lap: " << ansi_to_utf8(*failure) << "\n";
+        return 1;
+    }
+    out << "Wrote " << output << ": car " << car << " (" << ansi_to_utf8(race.car_name[car]) << "), lap "
+        << chosen_lap << ", " << tform(race.lap_time[car][chosen_lap]) << "\n";
     return status;
 }
 
@@ -154,6 +243,7 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return 0;
     }
     if (args[0] == "laps") return run_laps({args.begin() + 1, args.end()}, out, err);
+    if (args[0] == "export-lap") return run_export_lap({args.begin() + 1, args.end()}, out, err);
     err << "tarvex-cli: unknown command " << args[0] << "\n" << usage;
     return 2;
 }

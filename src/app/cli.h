@@ -1,5 +1,6 @@
 #pragma once
-// tarvex-cli: loads replays through the window's loading path and prints what it found.
+// tarvex-cli: loads replays and hotlaps through the window's loading path and prints what it
+// found, or writes one lap as a hotlap file.
 
 #include <iosfwd>
 #include <string>

@@ -17,21 +17,30 @@ std::optional<std::string> ScriptedDialogs::next_answer() {
 }
 
 void ScriptedDialogs::message_box(const Message& message) {
-    shown_.push_back({Shown::Kind::message, message, {}, {}, {}});
+    Shown& shown = shown_.emplace_back();
+    shown.kind = Shown::Kind::message;
+    shown.message = message;
 }
 
 std::optional<std::string> ScriptedDialogs::input_box(const std::string& prompt, const std::string& title) {
-    shown_.push_back({Shown::Kind::input, {}, {}, prompt, title});
+    Shown& shown = shown_.emplace_back();
+    shown.kind = Shown::Kind::input;
+    shown.prompt = prompt;
+    shown.title = title;
     return next_answer();
 }
 
 std::optional<std::string> ScriptedDialogs::open_file(const FileDialogRequest& request) {
-    shown_.push_back({Shown::Kind::open, {}, request, {}, {}});
+    Shown& shown = shown_.emplace_back();
+    shown.kind = Shown::Kind::open;
+    shown.request = request;
     return next_answer();
 }
 
 std::optional<std::string> ScriptedDialogs::save_file(const FileDialogRequest& request) {
-    shown_.push_back({Shown::Kind::save, {}, request, {}, {}});
+    Shown& shown = shown_.emplace_back();
+    shown.kind = Shown::Kind::save;
+    shown.request = request;
     return next_answer();
 }
 

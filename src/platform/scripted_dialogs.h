@@ -12,7 +12,7 @@ namespace tarvex {
 class ScriptedDialogs : public Dialogs {
 public:
     struct Shown {
-        enum class Kind { message, input, open, save } kind;
+        enum class Kind { message, input, open, save } kind = Kind::message;
         Message message;            // message boxes
         FileDialogRequest request;  // file dialogs
         std::string prompt, title;  // input boxes

@@ -43,17 +43,15 @@ std::optional<Message> read_replay(ProgramState& state, const std::string& path,
     const std::span<const std::uint8_t> bytes(file.bytes);
 
     // Everything that can refuse the file is checked before the race data changes.
-    auto parsed = parse_replay_header(bytes);
+    // A file of another circuit clears the loaded cars, so all 22 slots are free for it.
+    auto parsed = parse_replay_header(bytes, [&](const Circuit& circuit) {
+        return circuit.name == race.current_track ? race.num_cars : 0;
+    });
     if (auto* message = std::get_if<Message>(&parsed)) return *message;
     const ReplayHeader& header = std::get<ReplayHeader>(parsed);
     const std::string upper_header = to_upper_ansi(header.track_header);
-    const Circuit* circuit = find_circuit(upper_header);
-    if (!circuit) return Message{unknown_track_message(header.track_header), MessageIcon::none};
-    const std::string circuit_name(circuit->name);
+    const std::string circuit_name(header.circuit->name);
     const bool same_circuit = circuit_name == race.current_track;
-    const int cars_before = same_circuit ? race.num_cars : 0;
-    if (cars_before + header.car_count > max_cars)
-        return Message{"Ooops... replay contains too many cars", MessageIcon::critical};
 
     // The file is good: from here on nothing refuses it.
     race.ai_file = header.ai_file;
@@ -74,6 +72,7 @@ std::optional<Message> read_replay(ProgramState& state, const std::string& path,
         race.car_name[c] = car.string1 + " - " + car.string2;
         race.car_track[c] = race.current_track;
         race.car_vehicle_file[c] = car.vehicle_file;
+        race.lap_colour[c].fill(0); // a slot freed by Remove keeps the old car's colours
         race.car_validation[c] =
             state.flags.hotlap_client_active ? hooks.validate_car(state, c) : std::string("Not Checked");
     }

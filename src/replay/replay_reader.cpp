@@ -1,5 +1,9 @@
 #include "replay/replay_reader.h"
 
+#include "platform/ansi_text.h"
+#include "replay/circuits.h"
+#include "replay/race_data.h"
+
 namespace tarvex {
 
 namespace {
@@ -57,14 +61,19 @@ std::string cut_at_star(std::string_view text) {
     return std::string(text.substr(0, text.find('*')));
 }
 
-std::variant<ReplayHeader, Message> parse_replay_header(std::span<const std::uint8_t> bytes) {
+std::variant<ReplayHeader, Message> parse_replay_header(std::span<const std::uint8_t> bytes,
+                                                        const std::function<int(const Circuit&)>& cars_kept) {
     ReplayHeader header;
     HeaderCursor cursor(bytes);
     if (auto error = cursor.string(header.track_header, "its header")) return *error;
     if (auto error = cursor.string(header.ai_file, "its header")) return *error;
+    header.circuit = find_circuit(to_upper_ansi(header.track_header));
+    if (!header.circuit) return Message{unknown_track_message(header.track_header), MessageIcon::none};
     if (!cursor.has(12)) return cut_short("its header");
     header.car_count = cursor.i16();
     cursor.skip(12);
+    if (header.car_count > 0 && cars_kept(*header.circuit) + header.car_count > max_cars)
+        return Message{"Ooops... replay contains too many cars", MessageIcon::critical};
     if (header.car_count < 0)
         return Message{"Ooops...Error in File " + std::string(line_break) + "[negative number of cars: the file is damaged]" +
                            std::string(line_break) + "The replay was not loaded.",

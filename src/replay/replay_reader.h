@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -24,16 +25,23 @@ struct ReplayCarRecord {
     std::string string1, string2, string3, vehicle_file; // strings 1 and 2 already cut at "*"
 };
 
+struct Circuit;
+
 struct ReplayHeader {
     std::string track_header; // as in the file
+    const Circuit* circuit = nullptr;
     std::string ai_file;
     int car_count = 0;
     std::vector<ReplayCarRecord> cars;
     std::size_t sample_area = 0; // offset of the first byte after the car records
 };
 
-// Checks and reads the header and car records. A refused file gives the message to show.
-std::variant<ReplayHeader, Message> parse_replay_header(std::span<const std::uint8_t> bytes);
+// Checks and reads the header and car records, in file order: the two header strings, the
+// circuit code, the car count (cars_kept tells how many cars already loaded would stay beside
+// the file's cars for its circuit, so a file that does not fit is refused there), the car records.
+// A refused file gives the message to show.
+std::variant<ReplayHeader, Message> parse_replay_header(std::span<const std::uint8_t> bytes,
+                                                        const std::function<int(const Circuit&)>& cars_kept);
 
 // Text before the first "*" (the whole text when it has none).
 std::string cut_at_star(std::string_view text);

@@ -1,0 +1,242 @@
+#include "replay/lap_analysis.h"
+#include "replay/race_data.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+namespace tarvex {
+namespace {
+
+// A car driving a circle of radius r around (0, -r) at constant speed; it crosses the
+// start/finish line (0, -40)..(0, 40) at right angles at the top of the circle, at
+// first_crossing + k * lap_period. Samples every dt seconds from t = start.
+struct CircleDrive {
+    double radius = 500;
+    double speed = 50;
+    double dt = 0.1;
+    double start = 0;
+    double first_crossing = 47.123;
+    double duration = 260; // four crossings with the defaults
+
+    double period() const { return 2 * std::numbers::pi * radius / speed; }
+    double crossing(int lap) const { return first_crossing + (lap - 1) * period(); }
+};
+
+void set_line(RaceData& race) {
+    race.start_line_x1 = 0, race.start_line_z1 = -40, race.start_line_x2 = 0, race.start_line_z2 = 40;
+}
+
+void add_sample(RaceData& race, int c, double t, double x, double y, double z) {
+    const int i = ++race.num_samples[c];
+    race.car_data(sample_time, i, c) = static_cast<float>(t);
+    race.car_data(sample_x, i, c) = static_cast<float>(x);
+    race.car_data(sample_y, i, c) = static_cast<float>(y);
+    race.car_data(sample_z, i, c) = static_cast<float>(z);
+}
+
+void drive(RaceData& race, int c, const CircleDrive& d) {
+    set_line(race);
+    race.num_samples[c] = 0;
+    const double omega = d.speed / d.radius;
+    for (double t = d.start; t <= d.start + d.duration; t += d.dt) {
+        const double theta = omega * (t - d.first_crossing);
+        add_sample(race, c, t, d.radius * std::sin(theta), 0, -d.radius + d.radius * std::cos(theta));
+    }
+}
+
+class LapAnalysis : public ::testing::Test {
+protected:
+    std::unique_ptr<RaceData> race = std::make_unique<RaceData>();
+};
+
+TEST_F(LapAnalysis, CrossingTimesMatchThePathWithin1ms) {
+    struct Case {
+        double dt, first_crossing, start;
+    };
+    const Case cases[] = {{0.1, 47.123, 0}, {0.25, 51.0007, 0}, {0.05, 49.99, 2.5}, {0.2, 60.061, 10.3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "dt " << c.dt << " first crossing " << c.first_crossing);
+        CircleDrive d;
+        d.dt = c.dt, d.first_crossing = c.first_crossing, d.start = c.start;
+        drive(*race, 1, d);
+        analyse_laps(*race, 1);
+        ASSERT_EQ(race->num_laps[1], 4);
+        for (int lap = 1; lap <= 4; ++lap) {
+            EXPECT_NEAR(race->lap_end_time[1][lap], d.crossing(lap), 0.001) << "lap " << lap;
+            EXPECT_EQ(race->lap_flag[1][lap], 0);
+        }
+        EXPECT_NEAR(race->lap_time[1][1], d.crossing(1), 0.001); // lap 1 counts from replay time 0
+        EXPECT_NEAR(race->lap_time[1][3], d.period(), 0.002);
+        // Distances: a lap is one circumference (in hundreds of metres).
+        const double circumference = 2 * std::numbers::pi * d.radius / 100;
+        EXPECT_NEAR(race->lap_end_dist[1][3] - race->lap_end_dist[1][2], circumference, 0.01);
+        EXPECT_NEAR(race->lap_end_dist[1][0], 0, 0.5); // closest approach in the first samples
+    }
+}
+
+TEST_F(LapAnalysis, PassesWithin45SecondsOfTheLastCrossingDoNotCount) {
+    CircleDrive d;
+    d.radius = 300;            // a 37.7 s lap
+    d.first_crossing = 20;     // too soon after the first sample
+    d.duration = 200;
+    drive(*race, 1, d);
+    analyse_laps(*race, 1);
+    // Passes at 20, 57.7, 95.4, 133.1, 170.8: counted are 57.7 (> 45 after t = 0) and
+    // 133.1 (75.4 after 57.7); 95.4 and 170.8 come too soon.
+    ASSERT_EQ(race->num_laps[1], 2);
+    EXPECT_NEAR(race->lap_end_time[1][1], d.first_crossing + d.period(), 0.001);
+    EXPECT_NEAR(race->lap_end_time[1][2], d.first_crossing + 3 * d.period(), 0.001);
+}
+
+TEST_F(LapAnalysis, ALapWithAnInvalidPositionIsFlaggedAndNeverFastest) {
+    CircleDrive d;
+    d.first_crossing = 70; // lap 1 is longer than the others
+    d.duration = 290;
+    drive(*race, 1, d);
+    // Lap 2 holds a pit stretch and lap 4 one sample exactly at -99999: both are flagged.
+    const int n = race->num_samples[1];
+    for (int i = 1; i <= n; ++i) {
+        const double t = race->car_data(sample_time, i, 1);
+        if (t > d.crossing(1) + 20 && t < d.crossing(1) + 22) race->car_data(sample_x, i, 1) = -1000000;
+        if (std::fabs(t - (d.crossing(3) + 20)) < d.dt / 2) race->car_data(sample_x, i, 1) = -99999;
+    }
+    analyse_laps(*race, 1);
+    ASSERT_EQ(race->num_laps[1], 4);
+    EXPECT_EQ(race->lap_flag[1][1], 0);
+    EXPECT_EQ(race->lap_flag[1][2], -1);
+    EXPECT_EQ(race->lap_flag[1][3], 0);
+    EXPECT_EQ(race->lap_flag[1][4], -1);
+    EXPECT_EQ(race->best_lap[1], 3);
+    EXPECT_NEAR(race->best_lap_time[1], d.period(), 0.002);
+}
+
+TEST_F(LapAnalysis, AllLapsFlaggedOrNoneCompletedLeavesNoFastestLap) {
+    CircleDrive d;
+    d.duration = 140; // crossings at 47.1 and 110
+    drive(*race, 1, d);
+    for (int i = 1; i <= race->num_samples[1]; ++i) {
+        const double t = race->car_data(sample_time, i, 1);
+        if ((t > 10 && t < 11) || (t > 60 && t < 61)) race->car_data(sample_x, i, 1) = -1000000;
+    }
+    drive(*race, 2, CircleDrive{});
+    for (int i = 1; i <= race->num_samples[2]; ++i) race->car_data(sample_x, i, 2) += 5000; // never near the line
+    set_line(*race);
+    analyse_laps(*race, 1);
+    analyse_laps(*race, 2);
+    EXPECT_EQ(race->num_laps[1], 2);
+    EXPECT_EQ(race->best_lap[1], 0);
+    EXPECT_EQ(race->best_lap_time[1], 99999);
+    EXPECT_EQ(race->num_laps[2], 0);
+    EXPECT_EQ(race->best_lap[2], 0);
+    EXPECT_EQ(race->best_lap_time[2], 99999);
+    EXPECT_GT(race->car_dist(race->num_samples[2], 2), 0); // distances and speeds are still filled
+    EXPECT_GT(race->car_speed(10, 2), 0);
+}
+
+TEST_F(LapAnalysis, EqualLapTimesKeepTheEarlierLapAsFastest) {
+    // 512 samples per lap at exact binary times; a sample lies exactly on the line every lap, so
+    // every crossing time and every lap time is exact.
+    set_line(*race);
+    const int per_lap = 512;
+    const double dt = 0.125, r = 500;
+    for (int k = 0; k <= 4 * per_lap; ++k) {
+        const int phase = ((k - 600) % per_lap + per_lap) % per_lap; // on the line at k = 600, 1112, 1624
+        const double theta = 2 * std::numbers::pi * phase / per_lap;
+        const double x = phase == 0 ? 0 : r * std::sin(theta);
+        const double z = phase == 0 ? 0 : -r + r * std::cos(theta);
+        add_sample(*race, 1, k * dt, x, 0, z);
+    }
+    analyse_laps(*race, 1);
+    ASSERT_EQ(race->num_laps[1], 3);
+    EXPECT_EQ(race->lap_end_time[1][1], 75.0);
+    EXPECT_EQ(race->lap_time[1][2], 64.0);
+    EXPECT_EQ(race->lap_time[1][3], 64.0);
+    EXPECT_EQ(race->best_lap[1], 2);
+}
+
+TEST_F(LapAnalysis, RepeatedSampleTimesNearTheLineStillGiveTheCrossing) {
+    CircleDrive d;
+    drive(*race, 1, d);
+    // Around the first crossing every other sample repeats the time of the one before it:
+    // zero-length segments in time, while the car moves on.
+    for (int i = 2; i <= race->num_samples[1]; i += 2) {
+        if (std::fabs(race->car_data(sample_time, i, 1) - d.first_crossing) < 0.5)
+            race->car_data(sample_time, i, 1) = race->car_data(sample_time, i - 1, 1);
+    }
+    analyse_laps(*race, 1);
+    ASSERT_EQ(race->num_laps[1], 4);
+    EXPECT_NEAR(race->lap_end_time[1][1], d.first_crossing, 0.101); // within one sample interval
+}
+
+TEST_F(LapAnalysis, CrossingsBeyondThirtyLapsAreIgnored) {
+    CircleDrive d;
+    d.radius = 400; // 50.3 s laps
+    d.dt = 0.2;
+    d.duration = 36 * d.period();
+    drive(*race, 1, d);
+    analyse_laps(*race, 1);
+    EXPECT_EQ(race->num_laps[1], max_laps);
+    EXPECT_NEAR(race->lap_end_time[1][30], d.crossing(30), 0.001);
+}
+
+TEST_F(LapAnalysis, CrossingAtTheLastSamplesReadsNothingBeyondThem) {
+    CircleDrive d;
+    d.duration = d.first_crossing + 0.15; // ends one or two samples after the crossing
+    drive(*race, 1, d);
+    // Poison the slots after the last sample: they must not be read.
+    const int n = race->num_samples[1];
+    for (int i = n + 1; i <= n + 3; ++i)
+        for (int k = 0; k < 4; ++k) race->car_data(k, i, 1) = 1e30f;
+    analyse_laps(*race, 1);
+    ASSERT_EQ(race->num_laps[1], 1);
+    EXPECT_NEAR(race->lap_end_time[1][1], d.first_crossing, 0.001);
+    EXPECT_NEAR(race->car_speed(n, 1), d.speed, 0.1);
+}
+
+TEST(CarVelocity, FollowsTheSpeedRules) {
+    struct Case {
+        const char* what;
+        double samples[3][4]; // t, x, y, z
+        int at;
+        double speed;
+    };
+    const Case cases[] = {
+        {"the first sample", {{0, 0, 0, 0}, {1, 9, 0, 0}, {2, 18, 0, 0}}, 1, 0},
+        {"central difference", {{0, 0, 0, 0}, {1, 9, 0, 0}, {2, 18, 0, 0}}, 2, 9},
+        {"exactly 1000 stays", {{0, 0, 0, 0}, {1, 1000, 0, 0}, {2, 2000, 0, 0}}, 2, 1000},
+        {"above 1000 is implausible", {{0, 0, 0, 0}, {1, 0, 0, 0}, {2, 2001, 0, 0}}, 2, 0},
+        {"height counts", {{0, 0, 0, 0}, {1, 0, 0, 0}, {2, 0, 30, 40}}, 2, 25},
+        {"zero time difference", {{1, 0, 0, 0}, {2, 5, 0, 0}, {1, 10, 0, 0}}, 2, 0},
+        {"last sample looks backwards", {{0, 0, 0, 0}, {1, 5, 0, 0}, {2, 12, 0, 0}}, 3, 7},
+    };
+    for (const auto& c : cases) {
+        auto race = std::make_unique<RaceData>();
+        for (const auto& p : c.samples) add_sample(*race, 1, p[0], p[1], p[2], p[3]);
+        EXPECT_EQ(car_vel(*race, 1, c.at), c.speed) << c.what;
+    }
+}
+
+TEST(Dist2, IsTheDistanceInSpace) {
+    EXPECT_EQ(dist2(0, 0, 0, 3, 4, 12), 13);
+    EXPECT_EQ(dist2(1, 1, 1, 1, 1, 1), 0);
+}
+
+TEST(Tform, FormatsLapTimes) {
+    struct Case {
+        double seconds;
+        const char* text;
+    };
+    const Case cases[] = {
+        {83.4567, "1.23.457"}, {5, "0.05.000"},       {600, "10.00.000"},  {99999, "1666.39.000"},
+        {59.9996, "1.00.000"}, {59.9994, "0.59.999"}, {119.9999, "2.00.000"}, {0, "0.00.000"},
+        {61.0005, "1.01.001"}, {0.0004, "0.00.000"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(tform(c.seconds), c.text) << c.seconds;
+}
+
+} // namespace
+} // namespace tarvex
