@@ -32,6 +32,7 @@ struct CommandAction {
     bool operator==(const CommandAction&) const = default;
 };
 
+// Arguments are native (UTF-8) paths and words.
 // What the arguments ask for, in order: every file argument in the order given (a ".vcr" loads a
 // replay, a ".lap" imports a hotlap, whichever of the two comes last in the argument decides;
 // double quotes and surrounding blanks are removed), then "vcrsniff", then "-hotlap_mode" when an

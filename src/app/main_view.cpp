@@ -28,7 +28,7 @@ namespace {
 // Passes the characters typed on a scroll bar to a view (the graph's keys work while its scroll
 // bar has the focus).
 class KeyForwarder : public QObject {
-  public:
+public:
     KeyForwarder(QObject* parent, SurfaceWidget* target) : QObject(parent), target_(target) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::KeyPress) {
@@ -42,7 +42,7 @@ class KeyForwarder : public QObject {
         return QObject::eventFilter(watched, event);
     }
 
-  private:
+private:
     SurfaceWidget* target_;
 };
 
@@ -359,7 +359,7 @@ void MainView::dragEnterEvent(QDragEnterEvent* event) {
 void MainView::dropEvent(QDropEvent* event) {
     std::vector<std::string> paths;
     for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile()) paths.push_back(from_qt(url.toLocalFile()));
+        if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
     event->acceptProposedAction();
     shell_->open_dropped_files(paths);
 }

@@ -29,7 +29,7 @@ struct ViewMenuTargets;
 
 class MainView : public QMainWindow, public MainWindowPort, public PopupMenus {
     Q_OBJECT
-  public:
+public:
     // dialogs: the program's dialogs (Qt's when null; tests and --screenshot pass their own).
     explicit MainView(const ProgramFolders& folders, Dialogs* dialogs = nullptr);
     ~MainView() override;
@@ -61,13 +61,13 @@ class MainView : public QMainWindow, public MainWindowPort, public PopupMenus {
     void open_car_popup() override;
     void open_lap_popup() override;
 
-  protected:
+protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
-  private:
+private:
     void build_controls();
     void connect_menus();
     void connect_views();

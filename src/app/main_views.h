@@ -30,14 +30,14 @@ struct ViewSurfaces {
 
 // The popups the table opens at the mouse pointer.
 class PopupMenus {
-  public:
+public:
     virtual ~PopupMenus() = default;
     virtual void open_car_popup() = 0;
     virtual void open_lap_popup() = 0;
 };
 
 class MainViews : public TableWindow {
-  public:
+public:
     // repaint lets the window show what was drawn (the table's last redraw step).
     MainViews(AppState& app, ViewSurfaces surfaces, PopupMenus& popups, Dialogs& dialogs,
               std::function<void()> repaint = {});
@@ -67,7 +67,7 @@ class MainViews : public TableWindow {
     void set_track(std::unique_ptr<ViewModule> track) { track_ = std::move(track); }
     const ViewSurfaces& surfaces() const { return surfaces_; }
 
-  private:
+private:
     AppState& app_;
     ViewSurfaces surfaces_;
     PopupMenus& popups_;

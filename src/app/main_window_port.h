@@ -16,7 +16,7 @@ struct WindowGeometry {
 };
 
 class MainWindowPort {
-  public:
+public:
     virtual ~MainWindowPort() = default;
     virtual void show_window() = 0;
     virtual void set_caption(const std::string& caption) = 0;

@@ -1,19 +1,17 @@
-// Plug points of the modules built beside the window (see module_hooks.h). The bodies here are the
-// stand-ins used until a module lands; each is replaced by a call into that module.
+// Plug points of the modules built beside the window (see module_hooks.h). A body that draws a
+// blank view is the stand-in used until its module lands; it is replaced by a call into it.
 #include "app/module_hooks.h"
 
+#include "app/app_state.h"
 #include "app/main_views.h"
+#include "exchange/exchange_commands.h"
+#include "exchange/hotlap_import.h"
 #include "platform/dialogs.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace tarvex {
-
-namespace {
-
-void not_available(Dialogs& dialogs, const std::string& what) {
-    dialogs.message_box({what + " is not available in this version.", MessageIcon::warning});
-}
-
-} // namespace
 
 std::unique_ptr<ViewModule> make_graph_view(ViewContext& context) {
     // The telemetry graph: an adapter calling redraw_graph and the graphView handlers goes here.
@@ -26,22 +24,25 @@ std::unique_ptr<ViewModule> make_track_view(ViewContext& context) {
     return std::make_unique<BlankView>(context.views.surfaces().trackView);
 }
 
-bool import_hotlap_file(ExchangeContext& context, const std::string&) {
-    // The hotlap import goes here.
-    not_available(context.view.dialogs, "Hotlap import");
-    return false;
+bool import_hotlap_file(ExchangeContext& context, const std::string& path) {
+    return import_hotlap(context.view.app.program, path, context.loading);
 }
 
 void MnuImportHotLap_command(ExchangeContext& context) {
-    not_available(context.view.dialogs, "Hotlap import");
+    AppState& app = context.view.app;
+    import_hotlap_command(app.program, app.settings, context.view.dialogs, context.loading);
 }
 
-void MnuExportLap_command(ExchangeContext& context, int, int) {
-    not_available(context.view.dialogs, "Hotlap export");
+void MnuExportLap_command(ExchangeContext& context, int car, int lap) {
+    AppState& app = context.view.app;
+    export_hotlap_command(app.program.race, app.settings, context.view.dialogs, car, lap);
 }
 
 void MnuAscii_command(ExchangeContext& context) {
-    not_available(context.view.dialogs, "Text export");
+    // "out.txt" goes to the current folder.
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::current_path(ec);
+    export_ascii_command(context.view.app.program.race, context.view.dialogs, ec ? "." : folder);
 }
 
 } // namespace tarvex

@@ -5,7 +5,7 @@
 // - make_graph_view / make_track_view: the telemetry graph and the track map (redraw, mouse, keys,
 //   the graph's scroll bar, the map's AI line). Until then both surfaces show cleared black.
 // - import_hotlap_file, MnuImportHotLap_command, MnuExportLap_command, MnuAscii_command: the lap
-//   exchange (hotlap import and export, text export).
+//   exchange (hotlap import and export, text export), plugged into src/exchange.
 //
 // The secure hotlap client is a window of its own; MainView::open_hotlap_client opens it.
 

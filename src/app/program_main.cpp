@@ -4,7 +4,6 @@
 #include "app/main_view.h"
 #include "app/program_folders.h"
 #include "app/quiet_dialogs.h"
-#include "platform/ansi_text.h"
 #include "platform/qt/fonts.h"
 
 #include <QApplication>
@@ -71,9 +70,7 @@ int run_program(int argc, char** argv) {
     install_font_substitutions();
     // Qt has taken its own options out of argv; the rest are ours.
     options = parse_program_options(arguments_of(argc, argv));
-    std::vector<std::string> arguments;
-    for (const std::string& a : options.arguments)
-        arguments.push_back(utf8_to_ansi(a));
+    const std::vector<std::string>& arguments = options.arguments; // native paths and words
 
     const ProgramFolders folders = folders_for_this_run(screenshot);
     QuietDialogs quiet(std::cerr);

@@ -9,7 +9,7 @@
 namespace tarvex {
 
 class QuietDialogs : public Dialogs {
-  public:
+public:
     explicit QuietDialogs(std::ostream& out) : out_(out) {}
     void message_box(const Message& message) override;
     std::optional<std::string> input_box(const std::string&, const std::string&) override {
@@ -19,7 +19,7 @@ class QuietDialogs : public Dialogs {
     std::optional<std::string> save_file(const FileDialogRequest&) override { return std::nullopt; }
     void beep() override {}
 
-  private:
+private:
     std::ostream& out_;
 };
 

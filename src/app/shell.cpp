@@ -10,6 +10,7 @@
 #include "replay/loading.h"
 
 #include <cmath>
+#include <filesystem>
 
 namespace tarvex {
 
@@ -109,7 +110,8 @@ std::optional<std::string> Shell::findEXEDir() {
     for (int attempts = 1;; ++attempts) {
         const auto chosen = p_.dialogs.open_file(request);
         if (chosen && !chosen->empty() && !(*chosen < "!")) {
-            const std::string lower = to_lower_ansi(*chosen);
+            // The folder is kept as a game-world path (Windows-1252), found again case-blind.
+            const std::string lower = to_lower_ansi(utf8_to_ansi(*chosen));
             const auto at = lower.find("f1_2000.exe");
             if (at != std::string::npos) return lower.substr(0, at);
         }
@@ -160,8 +162,15 @@ void Shell::MnuSitAndWait_Click() {
 }
 
 bool Shell::load_replay(const std::string& path) {
-    const auto resolved = p_.app.paths.resolve(path);
-    return read_replay_and_all(p_.app.program, resolved ? resolved->string() : path, p_.loading);
+    return read_replay_and_all(p_.app.program, native_path(path), p_.loading);
+}
+
+std::string Shell::native_path(const std::string& path) const {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) return path;
+    // A game-world path ("C:\replays\x.vcr" under the Wine prefix, or in another letter case).
+    if (const auto found = p_.app.paths.resolve(utf8_to_ansi(path))) return found->string();
+    return path;
 }
 
 ExchangeContext Shell::exchange_context() {
@@ -193,7 +202,7 @@ void Shell::run_actions(const std::vector<CommandAction>& actions, bool with_cli
             break;
         case CommandAction::Kind::import_hotlap: {
             ExchangeContext context = exchange_context();
-            import_hotlap_file(context, action.path);
+            import_hotlap_file(context, native_path(action.path));
             break;
         }
         case CommandAction::Kind::vcrsniff:

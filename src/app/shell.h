@@ -36,7 +36,7 @@ struct StartupOptions {
 enum class StartupResult { running, ended };
 
 class Shell {
-  public:
+public:
     explicit Shell(ShellParts parts) : p_(parts) {}
 
     // The start-up sequence. Returns ended when the game could not be located on the first run:
@@ -65,12 +65,14 @@ class Shell {
     // Files dropped on the window: ".vcr" and ".lap" as on the command line; nothing while loading.
     void open_dropped_files(const std::vector<std::string>& paths);
 
-    // Loads a replay through the loading path; the path is a game-world path resolved first.
+    // Loads a replay through the loading path. path is native; one that does not exist is tried
+    // as a game-world path (drive letter, letter case).
     bool load_replay(const std::string& path);
+    std::string native_path(const std::string& path) const;
 
     ExchangeContext exchange_context();
 
-  private:
+private:
     void run_actions(const std::vector<CommandAction>& actions, bool with_client);
     void open_client(bool hotlap_mode);
 

@@ -10,7 +10,7 @@
 namespace tarvex {
 
 class ViewModule {
-  public:
+public:
     virtual ~ViewModule() = default;
     virtual void redraw() = 0;
     virtual void mouse_down(int /*button*/, int /*shift*/, double /*x*/, double /*y*/) {}
@@ -27,14 +27,14 @@ class ViewModule {
 
 // A view whose drawing has not been built in: it shows its surface cleared to black.
 class BlankView : public ViewModule {
-  public:
+public:
     explicit BlankView(DrawingSurface& surface) : surface_(surface) {}
     void redraw() override {
         surface_.set_background(rgb(0, 0, 0));
         surface_.clear();
     }
 
-  private:
+private:
     DrawingSurface& surface_;
 };
 

@@ -16,7 +16,7 @@ class MainWindowPort;
 std::string progress_text(int percent);
 
 class WindowLoadingHooks : public LoadingHooks {
-  public:
+public:
     WindowLoadingHooks(MainWindowPort& window, MainViews& views, Dialogs& dialogs)
         : window_(window), views_(views), dialogs_(dialogs) {}
 
@@ -35,7 +35,7 @@ class WindowLoadingHooks : public LoadingHooks {
     // The secure hotlap client's validation of a car, asked while hotlap_client_active is set.
     std::function<std::string(const ProgramState&, int)> car_validation;
 
-  private:
+private:
     MainWindowPort& window_;
     MainViews& views_;
     Dialogs& dialogs_;

@@ -8,7 +8,7 @@
 namespace tarvex {
 
 class ScrollBar {
-  public:
+public:
     virtual ~ScrollBar() = default;
     virtual int value() const = 0;
     virtual int minimum() const = 0;
@@ -21,7 +21,7 @@ class ScrollBar {
 };
 
 class MemoryScrollBar : public ScrollBar {
-  public:
+public:
     MemoryScrollBar(int minimum = 0, int maximum = 0, int value = 0)
         : minimum_(minimum), maximum_(std::max(minimum, maximum)),
           value_(std::clamp(value, minimum_, maximum_)) {}
@@ -43,7 +43,7 @@ class MemoryScrollBar : public ScrollBar {
     // Runs after every change of the value through set_value (the Change event).
     std::function<void()> on_change;
 
-  private:
+private:
     int minimum_, maximum_, value_;
 };
 

@@ -29,7 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class MainViewTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         dir =
             fs::temp_directory_path() /

@@ -4,6 +4,7 @@
 #include "app/test_window.h"
 #include "app/version_info.h"
 #include "platform/file_io.h"
+#include "views/table/timing_table.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ namespace fs = std::filesystem;
 using testing::ShellRig;
 
 class ShellTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         dir =
             fs::temp_directory_path() /
@@ -316,14 +317,14 @@ namespace {
 
 // A view module that logs what reaches it.
 class SpyView : public ViewModule {
-  public:
+public:
     SpyView(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
     void redraw() override { log_.push_back(name_); }
     void read_ai_line(const std::string& dir, const std::string& file) override {
         log_.push_back(name_ + " ai " + dir + file);
     }
 
-  private:
+private:
     std::string name_;
     std::vector<std::string>& log_;
 };
@@ -350,6 +351,66 @@ TEST_F(ShellTest, LoadingReachesThePluggedViewsInOrder) {
     EXPECT_TRUE(log.empty());
     rig.views.redraw_all();
     EXPECT_EQ(log, (std::vector<std::string>{"track", "graph"}));
+}
+
+} // namespace
+} // namespace tarvex
+
+namespace tarvex {
+namespace {
+
+TEST_F(ShellTest, HotlapsGoThroughTheLapExchangeFromPopupCommandLineAndDrop) {
+    write_config("f1_2000_dir : c:\\f1\\\r\n");
+    const fs::path replay = dir / "r.vcr";
+    ASSERT_TRUE(testing::write_monza_replay(replay, 2));
+    ASSERT_EQ(start({replay.string()}), StartupResult::running);
+    const RaceData& race = rig.app->program.race;
+    const int best = race.best_lap[2];
+    ASSERT_GT(best, 0);
+
+    // "Export as Hotlap..." from the lap popup of car 2's fastest lap.
+    const fs::path lap = dir / "car two.lap";
+    const auto [x, y] = [&] {
+        for (const HotRegion& r : rig.views.regions().regions())
+            if (r.key == fastest_lap_key(2, best)) return std::pair{r.left + 1, r.top + 1};
+        return std::pair{-1.0, -1.0};
+    }();
+    rig.views.table().table_MouseDown(right_button, 0, x, y);
+    ASSERT_EQ(rig.window.log.back(), "lap popup");
+    rig.dialogs.answer(lap.string());
+    ExchangeContext context = rig.shell.exchange_context();
+    MnuExportLap_command(context, rig.views.table().popup_car(), rig.views.table().popup_lap());
+    ASSERT_TRUE(fs::exists(lap)) << (rig.dialogs.messages().empty() ? ""
+                                                                    : rig.dialogs.messages().back().text);
+    EXPECT_EQ(rig.dialogs.messages().back().text, "Lap saved OK");
+
+    // The next run imports it from the command line, then once more by a drop.
+    ShellRig next;
+    ASSERT_EQ(next.shell.start_up({config, {lap.string()}, false}), StartupResult::running);
+    EXPECT_EQ(next.app->program.race.num_cars, 1);
+    EXPECT_EQ(next.app->program.race.current_track, "Monza");
+    next.shell.open_dropped_files({lap.string()});
+    EXPECT_EQ(next.app->program.race.num_cars, 2);
+    EXPECT_TRUE(next.dialogs.shown().empty());
+}
+
+TEST_F(ShellTest, GameWorldPathsOnTheCommandLineAreFoundUnderTheWinePrefix) {
+    write_config("f1_2000_dir : c:\\f1\\\r\n");
+    const fs::path drive = dir / "drive_c";
+    fs::create_directories(drive / "Replays");
+    fs::create_directories(dir / "prefix" / "dosdevices");
+    fs::create_directory_symlink(drive, dir / "prefix" / "dosdevices" / "c:");
+    ASSERT_TRUE(testing::write_monza_replay(drive / "Replays" / "Race.vcr", 1));
+    rig.app->paths = GamePathResolver(dir / "prefix");
+    ASSERT_EQ(start({"C:\\REPLAYS\\RACE.VCR"}), StartupResult::running);
+    EXPECT_EQ(rig.app->program.race.num_cars, 1);
+    EXPECT_TRUE(rig.dialogs.shown().empty());
+}
+
+TEST_F(ShellTest, GameFolderWithAccentsIsKeptInTheGamesCharacterSet) {
+    rig.dialogs.answer("/home/Ren\xC3\xA9/F1-2000/F1_2000.EXE"); // UTF-8 from the file dialog
+    ASSERT_EQ(start(), StartupResult::running);
+    EXPECT_EQ(rig.app->program.flags.f1_2000_dir, "/home/ren\xE9/f1-2000/");
 }
 
 } // namespace

@@ -17,7 +17,7 @@
 namespace tarvex::testing {
 
 class MemoryWindow : public MainWindowPort, public PopupMenus {
-  public:
+public:
     void show_window() override {
         log.push_back("show");
         shown = true;

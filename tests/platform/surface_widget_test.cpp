@@ -14,7 +14,7 @@ namespace tarvex {
 namespace {
 
 class SurfaceWidgetTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         surface.resize(400, 400);
         surface.set_background(rgb(0, 0, 0));

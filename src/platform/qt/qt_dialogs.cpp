@@ -58,10 +58,14 @@ void QtDialogs::beep() {
 }
 
 std::optional<std::string> QtDialogs::file_dialog(const FileDialogRequest& request, bool save) {
-    // The folder may be a game-world path ("C:\", a stored "c:\games\f1-2000\"): find it on disk.
+    // The folder is a native path, or a game-world one ("C:\" under the Wine prefix, a folder
+    // stored in another letter case): try it as it is, then through the resolver.
     QString folder = QDir::homePath();
     if (!request.initial_dir.empty()) {
-        if (const auto found = resolver_.resolve(request.initial_dir)) {
+        const QFileInfo native(QString::fromStdString(request.initial_dir));
+        if (native.exists()) {
+            folder = native.isDir() ? native.absoluteFilePath() : native.absolutePath();
+        } else if (const auto found = resolver_.resolve(utf8_to_ansi(request.initial_dir))) {
             const QFileInfo info(QString::fromStdString(found->string()));
             folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
         }
@@ -77,10 +81,10 @@ std::optional<std::string> QtDialogs::file_dialog(const FileDialogRequest& reque
     const int index =
         request.filter_index >= 1 && request.filter_index <= filters.size() ? request.filter_index : 1;
     dialog.selectNameFilter(filters[index - 1]);
-    if (!request.file_name.empty()) dialog.selectFile(to_qt(request.file_name));
+    if (!request.file_name.empty()) dialog.selectFile(QString::fromStdString(request.file_name));
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList chosen = dialog.selectedFiles();
-    return chosen.isEmpty() ? std::string() : from_qt(QDir::toNativeSeparators(chosen.front()));
+    return chosen.isEmpty() ? std::string() : QDir::toNativeSeparators(chosen.front()).toStdString();
 }
 
 } // namespace tarvex

@@ -1,6 +1,6 @@
 #pragma once
 // The program's dialogs with Qt: message boxes captioned "Tarvex", the input box and the open and
-// save file dialogs. Texts and paths cross as Windows-1252 on the core's side.
+// save file dialogs. Texts cross as Windows-1252 on the core's side, paths as native UTF-8.
 
 #include "platform/dialogs.h"
 #include "platform/game_paths.h"
@@ -10,7 +10,7 @@ class QWidget;
 namespace tarvex {
 
 class QtDialogs : public Dialogs {
-  public:
+public:
     explicit QtDialogs(QWidget* parent, GamePathResolver resolver = GamePathResolver());
 
     void message_box(const Message& message) override;
@@ -19,7 +19,7 @@ class QtDialogs : public Dialogs {
     std::optional<std::string> save_file(const FileDialogRequest& request) override;
     void beep() override;
 
-  private:
+private:
     std::optional<std::string> file_dialog(const FileDialogRequest& request, bool save);
 
     QWidget* parent_;

@@ -9,7 +9,7 @@
 namespace tarvex {
 
 class QtScrollBar : public ScrollBar {
-  public:
+public:
     explicit QtScrollBar(QScrollBar* bar) : bar_(bar) {}
     int value() const override { return bar_->value(); }
     int minimum() const override { return bar_->minimum(); }
@@ -18,7 +18,7 @@ class QtScrollBar : public ScrollBar {
     void set_maximum(int maximum) override;
     QScrollBar* bar() const { return bar_; }
 
-  private:
+private:
     QScrollBar* bar_;
 };
 

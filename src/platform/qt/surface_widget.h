@@ -14,7 +14,7 @@ namespace tarvex {
 
 class SurfaceWidget : public QWidget, public DrawingSurface {
     Q_OBJECT
-  public:
+public:
     explicit SurfaceWidget(QWidget* parent = nullptr);
     ~SurfaceWidget() override;
 
@@ -57,7 +57,7 @@ class SurfaceWidget : public QWidget, public DrawingSurface {
     QPointF to_logical(QPointF pixel) const;
     QPointF to_pixels(double x, double y) const;
 
-  signals:
+signals:
     // Buttons: left 1, right 2, middle 4 (while moving: those held). Shift: shift 1, ctrl 2, alt 4.
     void mouse_down(int button, int shift, double x, double y);
     void mouse_move(int button, int shift, double x, double y);
@@ -65,7 +65,7 @@ class SurfaceWidget : public QWidget, public DrawingSurface {
     // A typed character, in the program's character set.
     void key_press(char key);
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -73,7 +73,7 @@ class SurfaceWidget : public QWidget, public DrawingSurface {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-  private:
+private:
     QPainter& painter();
     void end_painting();
     void fit_image();

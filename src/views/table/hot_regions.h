@@ -15,7 +15,7 @@ struct HotRegion {
 };
 
 class HotRegions {
-  public:
+public:
     void clear_hot_regions() { regions_.clear(); }
     // Stores the rectangle spanned by the two corners, in any order, with its key text.
     void add_hot_region(double x1, double y1, double x2, double y2, std::string key);
@@ -26,7 +26,7 @@ class HotRegions {
     int num_hot() const { return static_cast<int>(regions_.size()); }
     const std::vector<HotRegion>& regions() const { return regions_; }
 
-  private:
+private:
     std::vector<HotRegion> regions_;
 };
 

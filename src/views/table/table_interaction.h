@@ -20,7 +20,7 @@ inline constexpr int middle_button = 4;
 
 // What the table's commands need from the window around it.
 class TableWindow {
-  public:
+public:
     virtual ~TableWindow() = default;
     virtual void redraw_table() = 0;
     virtual void redraw_track() = 0;
@@ -33,10 +33,10 @@ class TableWindow {
 // Uniform numbers in [0, 1) from a generator that starts from the same seed in every run, so the
 // random lap colours come in the same order each time the program runs.
 class RandomSequence {
-  public:
+public:
     double next();
 
-  private:
+private:
     std::uint32_t state_ = 0x50000;
 };
 
@@ -55,7 +55,7 @@ struct RegionTarget {
 RegionTarget parse_region_key(const std::string& key);
 
 class TableInteraction {
-  public:
+public:
     TableInteraction(ProgramState& state, const HotRegions& regions, TableWindow& window)
         : state_(state), regions_(regions), window_(window) {}
 
@@ -78,7 +78,7 @@ class TableInteraction {
     int popup_car() const { return popup_car_; }
     int popup_lap() const { return popup_lap_; }
 
-  private:
+private:
     bool popup_lap_is_valid() const;
     void redraw_all();
 

@@ -13,7 +13,7 @@ using testing::add_car;
 using testing::LapSpec;
 
 class RecordingWindow : public TableWindow {
-  public:
+public:
     void redraw_table() override { log += "table "; }
     void redraw_track() override { log += "track "; }
     void redraw_graph() override { log += "graph "; }
@@ -52,7 +52,7 @@ TEST(RegionKeyTest, KeysNameTheirCarAndLap) {
 }
 
 class InteractionTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         RaceData& race = state->race;
         add_car(race, "A. One - #1 Alpha", {{90.0}, {89.0}});

@@ -23,7 +23,7 @@ double width_of(const std::string& text, double size, bool bold) {
 }
 
 class TableTest : public ::testing::Test {
-  protected:
+protected:
     void draw(bool keycodes = true) {
         surface.forget_calls();
         redraw_table(state->race, keycodes, {surface, vert, horiz, regions});
