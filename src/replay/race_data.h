@@ -48,6 +48,8 @@ public:
     float car_speed(int i, int c) const { return speed_[sample_index(i, c)]; }
     float& car_dist(int i, int c) { return dist_[sample_index(i, c)]; }
     float car_dist(int i, int c) const { return dist_[sample_index(i, c)]; }
+    // Car c's distances from sample 0 on, contiguous.
+    const float* car_dists(int c) const { return &dist_[sample_index(0, c)]; }
 
     // Per lap.
     PerLap<double> lap_end_time{};

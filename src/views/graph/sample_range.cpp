@@ -1,0 +1,112 @@
+#include "views/graph/sample_range.h"
+
+#include <algorithm>
+
+namespace tarvex {
+
+namespace {
+
+// Checks a block at a time without leaving the block early, so that the compiler can compare
+// several samples at once.
+template <int Stride> bool values_nondecreasing(const float* v1, int n) {
+    constexpr int block = 64;
+    int i = 0;
+    for (; i + block < n; i += block) {
+        int bad = 0;
+        for (int k = 0; k < block; ++k)
+            bad |= !(v1[(i + k) * Stride] <= v1[(i + k + 1) * Stride]) ? 1 : 0;
+        if (bad) return false;
+    }
+    for (; i + 1 < n; ++i)
+        if (!(v1[i * Stride] <= v1[(i + 1) * Stride])) return false;
+    // A single sample is in order when it is a number.
+    return n < 1 || v1[(n - 1) * Stride] == v1[(n - 1) * Stride];
+}
+
+template <class Pred> int first_true(int n, Pred pred) {
+    int lo = 1, hi = n + 1; // pred is false before lo and true from hi on
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (pred(mid))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
+} // namespace
+
+SampleValues SampleValues::times(const RaceData& race, int car) {
+    return {race.sample(0, car) + sample_time, 4,
+            std::clamp<int>(race.num_samples[static_cast<std::size_t>(car)], 0, max_samples)};
+}
+
+SampleValues SampleValues::distances(const RaceData& race, int car) {
+    return {race.car_dists(car), 1, std::clamp<int>(race.num_samples[static_cast<std::size_t>(car)], 0, max_samples)};
+}
+
+SampleOrderCache::SampleOrderCache(const RaceData& race) {
+    times_.reserve(max_cars + 1);
+    distances_.reserve(max_cars + 1);
+    for (int car = 0; car <= max_cars; ++car) {
+        times_.push_back(SampleValues::times(race, car));
+        distances_.push_back(SampleValues::distances(race, car));
+    }
+}
+
+bool SampleValues::nondecreasing() const {
+    if (sorted_ < 0) {
+        const float* v1 = base_ + stride_;
+        sorted_ = stride_ == 4 ? values_nondecreasing<4>(v1, n_) : values_nondecreasing<1>(v1, n_);
+    }
+    return sorted_ == 1;
+}
+
+SampleRange samples_within(const SampleValues& v, double lo, double hi) {
+    const int n = v.size();
+    SampleRange r;
+    if (v.nondecreasing()) {
+        r.first = first_true(n, [&](int i) { return v(i) >= lo; });
+        r.last = first_true(n, [&](int i) { return v(i) > hi; }) - 1;
+        return r;
+    }
+    const auto inside = [&](int i) { return v(i) >= lo && v(i) <= hi; };
+    while (r.first <= n && !inside(r.first))
+        ++r.first;
+    if (r.first > n) return r;
+    r.last = n;
+    while (r.last > r.first && !inside(r.last))
+        --r.last;
+    return r;
+}
+
+int first_reaching(const SampleValues& v, double offset, double position) {
+    return first_true(v.size(), [&](int i) { return v(i) - offset >= position; });
+}
+
+std::optional<WorldPoint> position_on_samples(const RaceData& race, int car, const SampleValues& v,
+                                              double lap_start, double position) {
+    const auto at = [&](int i, double previous) {
+        const double u = v(i) - lap_start;
+        const double f = (position - previous) / (u - previous);
+        const float* a = race.sample(i - 1, car);
+        const float* b = race.sample(i, car);
+        return WorldPoint{a[sample_x] + (b[sample_x] - a[sample_x]) * f,
+                          a[sample_z] + (b[sample_z] - a[sample_z]) * f};
+    };
+    if (v.nondecreasing()) {
+        // Only the first sample reaching the position can follow one below it.
+        const int i = first_reaching(v, lap_start, position);
+        if (i > v.size() || (i == 1 && !(position > 0))) return std::nullopt;
+        return at(i, i > 1 ? v(i - 1) - lap_start : 0.0);
+    }
+    for (int i = v.size(); i >= 1; --i) {
+        const double u = v(i) - lap_start;
+        const double previous = i > 1 ? v(i - 1) - lap_start : 0.0;
+        if (previous < position && position <= u) return at(i, previous);
+    }
+    return std::nullopt;
+}
+
+} // namespace tarvex
