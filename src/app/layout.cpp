@@ -24,22 +24,14 @@ bool resize_main_view(MainLayout& layout, double window_width, double window_hei
     layout.tableVertScroll.left = layout.table.left + layout.table.width;
     layout.tableHscroll.width = layout.table.width;
 
-    // The map's centre and its units per twip, from its current size.
-    const double cx = map.left + map.width / 2;
-    const double cy = map.top + map.height / 2;
-    const double f =
-        max(std::fabs(map.width / layout.trackView.width), std::fabs(map.height / layout.trackView.height));
-
+    // The map becomes a square; it keeps its centre and the coarser of its two scales.
     TwipsRect& track = layout.trackView;
+    const double old_width = track.width, old_height = track.height;
     track.height = window_height - track.top - 900;
     track.width = window_width * 0.55;
     if (track.width > track.height) track.width = track.height;
     if (track.width < track.height) track.height = track.width;
-
-    map.left = cx - track.width * f / 2;
-    map.width = track.width * f;
-    map.top = cy + track.height * f / 2;
-    map.height = -f * track.height;
+    map = map_window_for_size(map, old_width, old_height, track.width, track.height);
 
     const ScaleWindow graph_kept = graph;
     TwipsRect& g = layout.graphView;

@@ -3,6 +3,8 @@
 // area below the menu bar) and how a resize moves them. No window code: the window applies the
 // numbers to its controls.
 
+#include "views/graph/view_windows.h"
+
 namespace tarvex {
 
 // The smaller of two numbers: a when a is less than b, otherwise b (b when they are equal).
@@ -22,13 +24,6 @@ double pixels_to_twips(int pixels, double dots_per_inch);
 struct TwipsRect {
     double left = 0, top = 0, width = 0, height = 0;
     bool operator==(const TwipsRect&) const = default;
-};
-
-// A view's logical coordinate window (left edge, top edge, width, height); a negative height makes
-// y grow upwards.
-struct ScaleWindow {
-    double left = 0, top = 0, width = 1, height = 1;
-    bool operator==(const ScaleWindow&) const = default;
 };
 
 struct MainLayout {

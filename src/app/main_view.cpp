@@ -1,11 +1,11 @@
 #include "app/main_view.h"
 
 #include "app/about_box.h"
-#include "app/view_options.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_scroll_bar.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/surface_widget.h"
+#include "views/graph/view_options.h"
 #include "views/table/keycodes.h"
 
 #include <QApplication>
@@ -136,15 +136,19 @@ void MainView::connect_menus() {
     });
     connect(m.MnuExit, &QAction::triggered, this, &QWidget::close);
 
-    connect(m.MnuViewAILine, &QAction::triggered, this, [this] { view_option(MnuViewAILine_Click); });
+    AppState& st = *state_;
+    connect(m.MnuViewAILine, &QAction::triggered, this,
+            [this, &st] { after_view_option(MnuViewAILine_Click(st.view, st.settings)); });
     connect(m.MnuTrack_Widelines, &QAction::triggered, this,
-            [this] { view_option(MnuTrack_Widelines_Click); });
+            [this, &st] { after_view_option(MnuTrack_Widelines_Click(st.view, st.settings)); });
     connect(m.MnuGraph_widelines, &QAction::triggered, this,
-            [this] { view_option(MnuGraph_widelines_Click); });
+            [this, &st] { after_view_option(MnuGraph_widelines_Click(st.view, st.settings)); });
     connect(m.MnuWideTrackOutline, &QAction::triggered, this,
-            [this] { view_option(MnuWideTrackOutline_Click); });
-    connect(m.MnuViewMph, &QAction::triggered, this, [this] { view_option(MnuViewMph_Click); });
-    connect(m.MnuViewDistance, &QAction::triggered, this, [this] { view_option(MnuViewDistance_Click); });
+            [this, &st] { after_view_option(MnuWideTrackOutline_Click(st.view, st.settings)); });
+    connect(m.MnuViewMph, &QAction::triggered, this,
+            [this, &st] { after_view_option(MnuViewMph_Click(st.view, st.settings, *graphView_)); });
+    connect(m.MnuViewDistance, &QAction::triggered, this,
+            [this, &st] { after_view_option(MnuViewDistance_Click(st.view, st.settings)); });
     // MnuAIload is hidden and disabled: its command cannot be reached.
 
     connect(m.MnuDeleteCar, &QAction::triggered, this, [this] { views_->table().MnuDeleteCar_Click(); });
@@ -257,15 +261,10 @@ void MainView::run_resize_handler() {
     views_->redraw_graph();
 }
 
-ViewMenuTargets MainView::view_menu_targets() {
-    return ViewMenuTargets{state_->view, state_->settings, *graphView_, [this] { views_->redraw_track(); },
-                           [this] { views_->redraw_graph(); }};
-}
-
-void MainView::view_option(void (*command)(ViewMenuTargets&)) {
-    ViewMenuTargets targets = view_menu_targets();
-    command(targets);
+void MainView::after_view_option(ViewRedraw redraw) {
     sync_menus();
+    if (redraw.track) views_->redraw_track();
+    if (redraw.graph) views_->redraw_graph();
 }
 
 void MainView::show_window() {
@@ -297,13 +296,14 @@ bool MainView::is_minimised() const {
 }
 
 void MainView::show_view_options(const ViewState& view, const KeycodeMenu& keycode_menu) {
-    menus_.MnuViewAILine->setChecked(view.view_ai_line);
-    menus_.MnuTrack_Widelines->setChecked(view.map_wide_lines);
-    menus_.MnuGraph_widelines->setChecked(view.graph_wide_lines);
-    menus_.MnuWideTrackOutline->setChecked(view.map_wide_outline);
-    menus_.MnuViewMph->setChecked(view.speed_unit == "mph");
-    menus_.MnuViewDistance->setChecked(view.graph_vs_distance);
-    menus_.MnuKeycodes->setChecked(view.keycodes_visible);
+    const ViewMenuChecks checks = view_menu_checks(view);
+    menus_.MnuViewAILine->setChecked(checks.MnuViewAILine);
+    menus_.MnuTrack_Widelines->setChecked(checks.MnuTrack_Widelines);
+    menus_.MnuGraph_widelines->setChecked(checks.MnuGraph_widelines);
+    menus_.MnuWideTrackOutline->setChecked(checks.MnuWideTrackOutline);
+    menus_.MnuViewMph->setChecked(checks.MnuViewMph);
+    menus_.MnuViewDistance->setChecked(checks.MnuViewDistance);
+    menus_.MnuKeycodes->setChecked(checks.MnuKeycodes);
     menus_.MnuKeycodes->setVisible(keycode_menu.keycodes_item_visible);
     menus_.MnuKeycodes->setEnabled(keycode_menu.keycodes_item_enabled);
     menus_.MnuPassword->setEnabled(keycode_menu.password_enabled);

@@ -25,7 +25,7 @@ class Dialogs;
 class QtDialogs;
 class QtScrollBar;
 class SurfaceWidget;
-struct ViewMenuTargets;
+struct ViewRedraw;
 
 class MainView : public QMainWindow, public MainWindowPort, public PopupMenus {
     Q_OBJECT
@@ -77,8 +77,8 @@ private:
     QRect pixels_of(const TwipsRect& rect) const;
     double dpi_x() const;
     double dpi_y() const;
-    ViewMenuTargets view_menu_targets();
-    void view_option(void (*command)(ViewMenuTargets&));
+    // After a View menu command: check marks, then the views it named.
+    void after_view_option(ViewRedraw redraw);
     void sync_menus() { show_view_options(state_->view, state_->keycode_menu); }
     ExchangeContext exchange_context() { return shell_->exchange_context(); }
 

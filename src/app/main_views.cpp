@@ -1,7 +1,9 @@
 #include "app/main_views.h"
 
 #include "app/app_state.h"
+#include "app/graph_and_track.h"
 #include "app/module_hooks.h"
+#include "views/graph/view_windows.h"
 #include "views/table/timing_table.h"
 
 namespace tarvex {
@@ -10,9 +12,10 @@ MainViews::MainViews(AppState& app, ViewSurfaces surfaces, PopupMenus& popups, D
                      std::function<void()> repaint)
     : app_(app), surfaces_(surfaces), popups_(popups), dialogs_(dialogs), repaint_(std::move(repaint)),
       interaction_(app.program, regions_, *this) {
-    ViewContext context{app_, *this, dialogs_};
-    graph_ = make_graph_view(context);
-    track_ = make_track_view(context);
+    ModuleContext context{app_, *this, dialogs_};
+    GraphAndTrackViews views = make_graph_and_track_views(context);
+    graph_ = std::move(views.graph);
+    track_ = std::move(views.track);
 }
 
 MainViews::~MainViews() = default;
@@ -38,9 +41,7 @@ void MainViews::redraw_all() {
 }
 
 void MainViews::reset_track_map() {
-    surfaces_.trackView.set_scale(-1500, 1500, 3000, -3000);
-    surfaces_.trackView.set_background(rgb(0, 0, 0));
-    surfaces_.trackView.clear();
+    tarvex::reset_track_map(surfaces_.trackView);
 }
 
 void MainViews::scroll_table_to_end() {

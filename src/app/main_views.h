@@ -1,14 +1,15 @@
 #pragma once
 // The three views of MainView and their scroll bars, without the window: the timing table with
-// its interaction, and the graph and the track map as plugged-in view modules (see
-// module_hooks.h). The window forwards its surfaces' events here; everything that redraws goes
-// through redraw_table, redraw_track and redraw_graph.
+// its interaction, and the graph and the track map as view modules (graph_and_track.h). The window
+// forwards its surfaces' events here; everything that redraws goes through redraw_table,
+// redraw_track and redraw_graph.
 
 #include "app/view_module.h"
 #include "platform/drawing_surface.h"
-#include "platform/scroll_bar.h"
+#include "views/graph/scroll_bar.h"
 #include "views/table/hot_regions.h"
 #include "views/table/table_interaction.h"
+#include "views/table/table_scroll_bar.h"
 
 #include <functional>
 #include <memory>
@@ -21,8 +22,8 @@ class Dialogs;
 
 struct ViewSurfaces {
     DrawingSurface& table;
-    ScrollBar& tableVertScroll;
-    ScrollBar& tableHscroll;
+    TableScrollBar& tableVertScroll;
+    TableScrollBar& tableHscroll;
     DrawingSurface& graphView;
     ScrollBar& graphviewhscroll;
     DrawingSurface& trackView;
@@ -62,7 +63,7 @@ public:
     const HotRegions& regions() const { return regions_; }
     ViewModule& graph() { return *graph_; }
     ViewModule& track() { return *track_; }
-    // Replaces a view module (make_graph_view / make_track_view give the first ones).
+    // Replaces a view module (make_graph_and_track_views gives the first ones).
     void set_graph(std::unique_ptr<ViewModule> graph) { graph_ = std::move(graph); }
     void set_track(std::unique_ptr<ViewModule> track) { track_ = std::move(track); }
     const ViewSurfaces& surfaces() const { return surfaces_; }

@@ -1,5 +1,4 @@
-// Plug points of the modules built beside the window (see module_hooks.h). A body that draws a
-// blank view is the stand-in used until its module lands; it is replaced by a call into it.
+// The lap exchange's commands as the window calls them (see module_hooks.h).
 #include "app/module_hooks.h"
 
 #include "app/app_state.h"
@@ -12,17 +11,6 @@
 #include <system_error>
 
 namespace tarvex {
-
-std::unique_ptr<ViewModule> make_graph_view(ViewContext& context) {
-    // The telemetry graph: an adapter calling redraw_graph and the graphView handlers goes here.
-    return std::make_unique<BlankView>(context.views.surfaces().graphView);
-}
-
-std::unique_ptr<ViewModule> make_track_view(ViewContext& context) {
-    // The track map: an adapter calling redraw_track, the trackView handlers and the AI line
-    // reader goes here.
-    return std::make_unique<BlankView>(context.views.surfaces().trackView);
-}
 
 bool import_hotlap_file(ExchangeContext& context, const std::string& path) {
     return import_hotlap(context.view.app.program, path, context.loading);

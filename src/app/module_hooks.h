@@ -1,17 +1,11 @@
 #pragma once
-// The points where modules built beside the window plug into it. Each function below is the one
-// place to change when its module lands:
+// The points where the modules built beside the window plug into it:
 //
-// - make_graph_view / make_track_view: the telemetry graph and the track map (redraw, mouse, keys,
-//   the graph's scroll bar, the map's AI line). Until then both surfaces show cleared black.
+// - make_graph_and_track_views (graph_and_track.h): the telemetry graph and the track map.
 // - import_hotlap_file, MnuImportHotLap_command, MnuExportLap_command, MnuAscii_command: the lap
-//   exchange (hotlap import and export, text export), plugged into src/exchange.
-//
-// The secure hotlap client is a window of its own; MainView::open_hotlap_client opens it.
+//   exchange (hotlap import and export, text export) of src/exchange.
+// - MainView::open_hotlap_client: the secure hotlap client, a window of its own.
 
-#include "app/view_module.h"
-
-#include <memory>
 #include <string>
 
 namespace tarvex {
@@ -21,21 +15,18 @@ class Dialogs;
 class MainViews;
 class LoadingHooks;
 
-// What a view module may use: all shared state, the other views' redraws and surfaces (through
+// What a module may use: all shared state, the views' redraws and surfaces (through
 // MainViews::surfaces()), the dialogs.
-struct ViewContext {
+struct ModuleContext {
     AppState& app;
     MainViews& views;
     Dialogs& dialogs;
 };
 
-std::unique_ptr<ViewModule> make_graph_view(ViewContext& context);
-std::unique_ptr<ViewModule> make_track_view(ViewContext& context);
-
 // What the lap exchange may use: the view context plus the window's loading hooks (redraws,
 // messages) for a hotlap import, which takes the same route as a replay.
 struct ExchangeContext {
-    ViewContext view;
+    ModuleContext view;
     LoadingHooks& loading;
 };
 

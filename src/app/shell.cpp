@@ -4,10 +4,11 @@
 #include "app/main_views.h"
 #include "app/main_window_port.h"
 #include "app/version_info.h"
-#include "app/view_options.h"
 #include "platform/ansi_text.h"
 #include "platform/dialogs.h"
 #include "replay/loading.h"
+#include "views/graph/view_options.h"
+#include "views/graph/view_windows.h"
 
 #include <cmath>
 #include <filesystem>
@@ -59,7 +60,7 @@ StartupResult Shell::start_up(const StartupOptions& options) {
         flags.f1_2000_dir = settings.get_setting("f1_2000_dir", "");
     }
 
-    restore_view_options(settings, app.view);
+    restore_view_options(app.view, settings);
     p_.window.show_view_options(app.view, app.keycode_menu);
 
     p_.window.set_geometry(geometry);
@@ -69,10 +70,7 @@ StartupResult Shell::start_up(const StartupOptions& options) {
     app.program.race.current_track.clear();
 
     const ViewSurfaces& s = p_.views.surfaces();
-    s.trackView.set_scale(-2000, 2000, 4000, -4000);
-    const double f = app.view.speed_factor;
-    s.graphView.set_scale(-5, 110 * f, 30, 25 * f - 110 * f);
-    app.view.cursor_pos = -999;
+    set_first_view_windows(s.trackView, s.graphView, app.view); // also cursor_pos = -999
 
     p_.views.redraw_table();
     p_.views.redraw_graph();
@@ -174,7 +172,7 @@ std::string Shell::native_path(const std::string& path) const {
 }
 
 ExchangeContext Shell::exchange_context() {
-    return ExchangeContext{ViewContext{p_.app, p_.views, p_.dialogs}, p_.loading};
+    return ExchangeContext{ModuleContext{p_.app, p_.views, p_.dialogs}, p_.loading};
 }
 
 void Shell::run_command_line(const std::vector<std::string>& arguments) {

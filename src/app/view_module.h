@@ -25,17 +25,4 @@ public:
     virtual void read_ai_line(const std::string& /*f1_2000_dir*/, const std::string& /*ai_file*/) {}
 };
 
-// A view whose drawing has not been built in: it shows its surface cleared to black.
-class BlankView : public ViewModule {
-public:
-    explicit BlankView(DrawingSurface& surface) : surface_(surface) {}
-    void redraw() override {
-        surface_.set_background(rgb(0, 0, 0));
-        surface_.clear();
-    }
-
-private:
-    DrawingSurface& surface_;
-};
-
 } // namespace tarvex

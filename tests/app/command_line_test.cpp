@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "app/version_info.h"
+
 #include <gtest/gtest.h>
 
 namespace tarvex {
@@ -76,6 +78,14 @@ TEST(CommandLineTest, UsageNamesEveryOption) {
     EXPECT_EQ(version_text(), "tarvex " + std::to_string(TARVEX_VERSION_MAJOR) + "." +
                                   std::to_string(TARVEX_VERSION_MINOR) + "." +
                                   std::to_string(TARVEX_VERSION_PATCH) + "\n");
+}
+
+TEST(VersionTest, CaptionAndAboutLineCarryTheVersion) {
+    const ProgramVersion v{1, 81, 22};
+    const std::string caption = main_caption(v);
+    EXPECT_EQ(caption.rfind("Tarvex for F1-2000", 0), 0u);
+    EXPECT_EQ(caption.substr(caption.size() - 8), " (v1.81)");
+    EXPECT_EQ(version_line(v), "version:1.81.22");
 }
 
 } // namespace

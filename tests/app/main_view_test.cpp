@@ -150,6 +150,14 @@ TEST_F(MainViewTest, StartUpRestoresTheWindowAndLoadsTheCommandLine) {
         for (int x = 0; x < 60; ++x)
             if ((picture.pixel(x, y) & 0xFFFFFF) == 0xFFFF00) ++yellow;
     EXPECT_GT(yellow, 50);
+
+    // The map draws the circuit's name and the selected laps.
+    const QImage map = window->findChild<SurfaceWidget*>(QStringLiteral("trackView"))->picture();
+    int lit = 0;
+    for (int y = 0; y < map.height(); ++y)
+        for (int x = 0; x < map.width(); ++x)
+            if ((map.pixel(x, y) & 0xFFFFFF) != 0) ++lit;
+    EXPECT_GT(lit, 100);
 }
 
 TEST_F(MainViewTest, ClicksOnTheTableSelectLapsAndOpenPopups) {

@@ -56,15 +56,18 @@ public:
 
 // Everything the shell works on, wired as MainView wires it.
 struct ShellRig {
-    ShellRig() { app->paths = GamePathResolver("/nonexistent-wine-prefix"); }
+    ShellRig() {
+        app->paths = GamePathResolver("/nonexistent-wine-prefix");
+        graph_scroll.on_change = [this] { views.graph().scroll_changed(); };
+    }
     std::unique_ptr<AppState> app = std::make_unique<AppState>();
     MemoryWindow window;
     ScriptedDialogs dialogs;
     RecordingSurface table{745, 173};
     RecordingSurface graph{343, 389};
     RecordingSurface track{409, 409};
-    MemoryScrollBar table_vert, table_horiz;
-    MemoryScrollBar graph_scroll{-20, 110, 0};
+    MemoryTableScrollBar table_vert, table_horiz;
+    ScrollBarModel graph_scroll;
     MainViews views{*app, {table, table_vert, table_horiz, graph, graph_scroll, track}, window, dialogs};
     WindowLoadingHooks hooks{window, views, dialogs};
     Shell shell{{*app, window, views, dialogs, hooks}};

@@ -1,14 +1,16 @@
 #pragma once
-// A QScrollBar behind the ScrollBar interface. Its valueChanged signal is the change event; a new
-// maximum that pulls the value down fires none (the caller reads the value again).
+// A QScrollBar behind the views' scroll bar interfaces: the table's (with its range) and the
+// graph's. Its valueChanged signal is the change event; a new maximum that pulls the value down
+// fires none (the caller reads the value again).
 
-#include "platform/scroll_bar.h"
+#include "views/graph/scroll_bar.h"
+#include "views/table/table_scroll_bar.h"
 
 #include <QScrollBar>
 
 namespace tarvex {
 
-class QtScrollBar : public ScrollBar {
+class QtScrollBar : public TableScrollBar, public ScrollBar {
 public:
     explicit QtScrollBar(QScrollBar* bar) : bar_(bar) {}
     int value() const override { return bar_->value(); }

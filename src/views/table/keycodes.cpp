@@ -11,10 +11,6 @@ namespace {
 constexpr const char* administrator_password = "q48317nebrid";
 }
 
-bool restore_keycodes_visible(IniSettings& settings) {
-    return settings.get_setting("view_keycodes", "True") != "False";
-}
-
 void MnuKeycodes_Click(ViewState& view, IniSettings& settings, const std::function<void()>& redraw_table) {
     view.keycodes_visible = !view.keycodes_visible;
     if (redraw_table) redraw_table();

@@ -1,6 +1,6 @@
 #pragma once
 // The keycode line switch ("Keycodes Visible", settings key "view_keycodes") and the administrator
-// unlock ("Enter Password").
+// unlock ("Enter Password"). Start-up restores the switch with the view options.
 
 #include <functional>
 
@@ -16,9 +16,6 @@ struct KeycodeMenu {
     bool keycodes_item_enabled = true;
     bool password_enabled = false; // disabled in the window's design; nothing enables it
 };
-
-// Start-up: the line is on unless "view_keycodes" holds exactly "False".
-bool restore_keycodes_visible(IniSettings& settings);
 
 // "Keycodes Visible": flips the check mark, redraws the table, writes "True" or "False".
 void MnuKeycodes_Click(ViewState& view, IniSettings& settings, const std::function<void()>& redraw_table);

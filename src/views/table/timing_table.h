@@ -5,8 +5,8 @@
 // scroll bars' maxima.
 
 #include "platform/drawing_surface.h"
-#include "platform/scroll_bar.h"
 #include "views/table/hot_regions.h"
+#include "views/table/table_scroll_bar.h"
 
 #include <functional>
 #include <string>
@@ -18,8 +18,8 @@ class RaceData;
 // What the table draws on and keeps between redraws.
 struct TableParts {
     DrawingSurface& table;
-    ScrollBar& tableVertScroll;
-    ScrollBar& tableHscroll;
+    TableScrollBar& tableVertScroll;
+    TableScrollBar& tableHscroll;
     HotRegions& regions;
 };
 

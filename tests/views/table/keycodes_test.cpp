@@ -9,19 +9,6 @@
 namespace tarvex {
 namespace {
 
-TEST(KeycodesTest, OnlyExactFalseHidesTheLine) {
-    struct Case {
-        const char* stored;
-        bool visible;
-    };
-    for (const Case c : {Case{nullptr, true}, Case{"False", false}, Case{"false", true}, Case{"True", true},
-                         Case{"No", true}}) {
-        IniSettings settings;
-        if (c.stored) settings.set_setting("View_Keycodes", c.stored);
-        EXPECT_EQ(restore_keycodes_visible(settings), c.visible) << (c.stored ? c.stored : "(missing)");
-    }
-}
-
 TEST(KeycodesTest, ToggleTwiceWritesFalseThenTrue) {
     IniSettings settings;
     ViewState view;

@@ -80,7 +80,7 @@ protected:
 
     std::unique_ptr<ProgramState> state = testing::make_state();
     RecordingSurface surface{745, 173};
-    MemoryScrollBar vert, horiz;
+    MemoryTableScrollBar vert, horiz;
     HotRegions regions;
     RecordingWindow window;
     TableInteraction table{*state, regions, window};

@@ -41,8 +41,8 @@ protected:
 
     std::unique_ptr<ProgramState> state = testing::make_state();
     RecordingSurface surface{745, 173};
-    MemoryScrollBar vert{0, 0, 0};
-    MemoryScrollBar horiz{0, 0, 0};
+    MemoryTableScrollBar vert{0, 0, 0};
+    MemoryTableScrollBar horiz{0, 0, 0};
     HotRegions regions;
 };
 

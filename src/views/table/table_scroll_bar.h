@@ -1,15 +1,16 @@
 #pragma once
-// A scroll bar as the views see it: a whole-number value within a range. The Qt window wraps its
-// QScrollBar; MemoryScrollBar keeps the numbers for tests and for views drawn without a window.
+// The timing table's scroll bars (tableVertScroll, tableHscroll): a whole-number value within a
+// range whose maximum every redraw sets. The Qt window wraps its QScrollBar; MemoryTableScrollBar
+// keeps the numbers for tests.
 
 #include <algorithm>
 #include <functional>
 
 namespace tarvex {
 
-class ScrollBar {
+class TableScrollBar {
 public:
-    virtual ~ScrollBar() = default;
+    virtual ~TableScrollBar() = default;
     virtual int value() const = 0;
     virtual int minimum() const = 0;
     virtual int maximum() const = 0;
@@ -20,9 +21,9 @@ public:
     virtual void set_maximum(int maximum) = 0;
 };
 
-class MemoryScrollBar : public ScrollBar {
+class MemoryTableScrollBar : public TableScrollBar {
 public:
-    MemoryScrollBar(int minimum = 0, int maximum = 0, int value = 0)
+    MemoryTableScrollBar(int minimum = 0, int maximum = 0, int value = 0)
         : minimum_(minimum), maximum_(std::max(minimum, maximum)),
           value_(std::clamp(value, minimum_, maximum_)) {}
 
