@@ -9,6 +9,8 @@
 
 namespace tarvex {
 
+// Paths in file dialogs (initial_dir, file_name and the chosen path) are native file-system paths
+// (UTF-8); titles, filters, prompts and messages are Windows-1252 text.
 struct FileDialogRequest {
     std::string title;
     std::string initial_dir;

@@ -1,0 +1,55 @@
+#include "app/main_views.h"
+
+#include "app/app_state.h"
+#include "app/graph_and_track.h"
+#include "app/module_hooks.h"
+#include "views/graph/view_windows.h"
+#include "views/table/timing_table.h"
+
+namespace tarvex {
+
+MainViews::MainViews(AppState& app, ViewSurfaces surfaces, PopupMenus& popups, Dialogs& dialogs,
+                     std::function<void()> repaint)
+    : app_(app), surfaces_(surfaces), popups_(popups), dialogs_(dialogs), repaint_(std::move(repaint)),
+      interaction_(app.program, regions_, *this) {
+    ModuleContext context{app_, *this, dialogs_};
+    GraphAndTrackViews views = make_graph_and_track_views(context);
+    graph_ = std::move(views.graph);
+    track_ = std::move(views.track);
+}
+
+MainViews::~MainViews() = default;
+
+void MainViews::redraw_table() {
+    tarvex::redraw_table(app_.program.race, app_.view.keycodes_visible,
+                         {surfaces_.table, surfaces_.tableVertScroll, surfaces_.tableHscroll, regions_},
+                         repaint_);
+}
+
+void MainViews::redraw_track() {
+    track_->redraw();
+}
+
+void MainViews::redraw_graph() {
+    graph_->redraw();
+}
+
+void MainViews::redraw_all() {
+    redraw_table();
+    redraw_track();
+    redraw_graph();
+}
+
+void MainViews::reset_track_map() {
+    tarvex::reset_track_map(surfaces_.trackView);
+}
+
+void MainViews::scroll_table_to_end() {
+    surfaces_.tableVertScroll.set_value(surfaces_.tableVertScroll.maximum());
+}
+
+void MainViews::read_ai_line(const std::string& f1_2000_dir, const std::string& ai_file) {
+    track_->read_ai_line(f1_2000_dir, ai_file);
+}
+
+} // namespace tarvex

@@ -1,0 +1,28 @@
+#pragma once
+// A view of the main window as the window sees it: it redraws itself completely and takes the
+// mouse, key and scroll events of its surface. Positions are in the surface's logical units;
+// buttons and shift state as the table's (left 1, right 2, middle 4; shift 1, ctrl 2, alt 4).
+
+#include "platform/drawing_surface.h"
+
+#include <string>
+
+namespace tarvex {
+
+class ViewModule {
+public:
+    virtual ~ViewModule() = default;
+    virtual void redraw() = 0;
+    virtual void mouse_down(int /*button*/, int /*shift*/, double /*x*/, double /*y*/) {}
+    virtual void mouse_move(int /*button*/, int /*shift*/, double /*x*/, double /*y*/) {}
+    virtual void mouse_up(int /*button*/, int /*shift*/, double /*x*/, double /*y*/) {}
+    // A typed character.
+    virtual void key_press(char /*key*/) {}
+    // The view's scroll bar changed or is being dragged (graphviewhscroll).
+    virtual void scroll_changed() {}
+    // A replay or hotlap was read: the track map reads the circuit's AI line, the game folder
+    // followed by the untrusted ai_file of the file (resolve it inside the game folder).
+    virtual void read_ai_line(const std::string& /*f1_2000_dir*/, const std::string& /*ai_file*/) {}
+};
+
+} // namespace tarvex

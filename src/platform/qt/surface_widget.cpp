@@ -1,0 +1,264 @@
+#include "platform/qt/surface_widget.h"
+
+#include "platform/qt/fonts.h"
+#include "platform/qt/qt_text.h"
+
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QToolTip>
+
+#include <cmath>
+
+namespace tarvex {
+
+namespace {
+
+QColor to_colour(Rgb c) {
+    return QColor(red_of(c), green_of(c), blue_of(c));
+}
+
+int button_code(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::LeftButton:
+        return 1;
+    case Qt::RightButton:
+        return 2;
+    case Qt::MiddleButton:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+int buttons_code(Qt::MouseButtons buttons) {
+    return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0) |
+           (buttons & Qt::MiddleButton ? 4 : 0);
+}
+
+int shift_code(Qt::KeyboardModifiers m) {
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
+           (m & Qt::AltModifier ? 4 : 0);
+}
+
+} // namespace
+
+SurfaceWidget::SurfaceWidget(QWidget* parent) : QWidget(parent) {
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    qfont_ = qt_font(font_, dots_per_inch());
+}
+
+SurfaceWidget::~SurfaceWidget() {
+    end_painting();
+}
+
+double SurfaceWidget::dots_per_inch() const {
+    const int dpi = logicalDpiY();
+    return dpi > 0 ? dpi : 96;
+}
+
+int SurfaceWidget::pixel_width() const {
+    return width() > 0 ? width() : 1;
+}
+int SurfaceWidget::pixel_height() const {
+    return height() > 0 ? height() : 1;
+}
+
+QPointF SurfaceWidget::to_pixels(double x, double y) const {
+    return {(x - left_) * pixel_width() / width_, (y - top_) * pixel_height() / height_};
+}
+
+QPointF SurfaceWidget::to_logical(QPointF pixel) const {
+    return {left_ + pixel.x() * width_ / pixel_width(), top_ + pixel.y() * height_ / pixel_height()};
+}
+
+void SurfaceWidget::fit_image() {
+    const QSize size(pixel_width(), pixel_height());
+    if (image_.size() == size) return;
+    QImage resized(size, QImage::Format_RGB32);
+    resized.fill(to_colour(background_));
+    if (!image_.isNull()) {
+        QPainter p(&resized);
+        p.drawImage(0, 0, image_);
+    }
+    image_ = std::move(resized);
+}
+
+QPainter& SurfaceWidget::painter() {
+    if (!painter_.isActive()) {
+        fit_image();
+        painter_.begin(&image_);
+        painter_.setRenderHint(QPainter::Antialiasing, false);
+    }
+    update();
+    return painter_;
+}
+
+void SurfaceWidget::end_painting() {
+    if (painter_.isActive()) painter_.end();
+}
+
+QImage SurfaceWidget::picture() {
+    end_painting();
+    fit_image();
+    return image_;
+}
+
+void SurfaceWidget::prepare_pen(QPainter& p) const {
+    QPen pen(to_colour(pen_));
+    pen.setWidth(pen_width_);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    p.setPen(pen);
+    p.setCompositionMode(mode_ == DrawMode::not_xor ? QPainter::RasterOp_NotSourceXorDestination
+                                                    : QPainter::CompositionMode_SourceOver);
+}
+
+void SurfaceWidget::set_scale(double left, double top, double width, double height) {
+    left_ = left, top_ = top;
+    // A zero extent would divide by zero; keep the previous one.
+    if (width != 0 && std::isfinite(width)) width_ = width;
+    if (height != 0 && std::isfinite(height)) height_ = height;
+}
+
+void SurfaceWidget::clear() {
+    end_painting();
+    fit_image();
+    image_.fill(to_colour(background_));
+    cx_ = left_, cy_ = top_;
+    update();
+}
+
+void SurfaceWidget::set_font(const Font& font) {
+    if (font == font_) return;
+    font_ = font;
+    qfont_ = qt_font(font_, dots_per_inch());
+}
+
+void SurfaceWidget::line(double x1, double y1, double x2, double y2) {
+    QPainter& p = painter();
+    prepare_pen(p);
+    p.drawLine(to_pixels(x1, y1), to_pixels(x2, y2));
+    cx_ = x2, cy_ = y2;
+}
+
+void SurfaceWidget::box(double x1, double y1, double x2, double y2, bool filled) {
+    QPainter& p = painter();
+    prepare_pen(p);
+    if (filled || fill_style_ == FillStyle::solid)
+        p.setBrush(to_colour(fill_));
+    else
+        p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(to_pixels(x1, y1), to_pixels(x2, y2)).normalized());
+    cx_ = x2, cy_ = y2;
+}
+
+void SurfaceWidget::point(double x, double y) {
+    QPainter& p = painter();
+    prepare_pen(p);
+    p.drawPoint(to_pixels(x, y));
+    cx_ = x, cy_ = y;
+}
+
+void SurfaceWidget::filled_ellipse(double cx, double cy, double radius, double aspect) {
+    QPainter& p = painter();
+    prepare_pen(p);
+    p.setBrush(to_colour(fill_));
+    // The radius is measured along x; aspect is height / width.
+    const double r = std::fabs(radius * pixel_width() / width_);
+    double rx = r, ry = r * aspect;
+    if (aspect > 1) rx = r / aspect, ry = r;
+    p.drawEllipse(to_pixels(cx, cy), rx, ry);
+}
+
+void SurfaceWidget::text(double x, double y, std::string_view text) {
+    QPainter& p = painter();
+    prepare_pen(p);
+    p.setFont(qfont_);
+    const QFontMetricsF metrics(qfont_);
+    const QPointF at = to_pixels(x, y);
+    p.drawText(QPointF(at.x(), at.y() + metrics.ascent()), to_qt(text));
+    cx_ = x + text_width(text), cy_ = y;
+}
+
+double SurfaceWidget::text_width(std::string_view text) const {
+    return QFontMetricsF(qfont_).horizontalAdvance(to_qt(text)) * std::fabs(width_) / pixel_width();
+}
+
+double SurfaceWidget::text_height(std::string_view) const {
+    return QFontMetricsF(qfont_).height() * std::fabs(height_) / pixel_height();
+}
+
+void SurfaceWidget::set_mouse_pointer(MousePointer pointer) {
+    switch (pointer) {
+    case MousePointer::normal:
+        unsetCursor();
+        break;
+    case MousePointer::hand:
+        setCursor(Qt::PointingHandCursor);
+        break;
+    case MousePointer::hourglass:
+        setCursor(Qt::WaitCursor);
+        break;
+    }
+}
+
+void SurfaceWidget::set_tool_tip(std::string_view text) {
+    if (text == tool_tip_) return;
+    tool_tip_ = text;
+    const QString tip = to_qt(text);
+    setToolTip(tip);
+    // A tip already showing follows the pointer from one region to the next.
+    if (QToolTip::isVisible()) {
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(QCursor::pos(), tip, this);
+    }
+}
+
+void SurfaceWidget::paintEvent(QPaintEvent*) {
+    end_painting();
+    fit_image();
+    QPainter p(this);
+    p.drawImage(0, 0, image_);
+}
+
+void SurfaceWidget::resizeEvent(QResizeEvent* event) {
+    end_painting();
+    fit_image();
+    QWidget::resizeEvent(event);
+}
+
+void SurfaceWidget::mousePressEvent(QMouseEvent* event) {
+    const QPointF at = to_logical(event->position());
+    emit mouse_down(button_code(event->button()), shift_code(event->modifiers()), at.x(), at.y());
+}
+
+void SurfaceWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (focus_on_move_ && !hasFocus()) setFocus(Qt::MouseFocusReason);
+    const QPointF at = to_logical(event->position());
+    emit mouse_move(buttons_code(event->buttons()), shift_code(event->modifiers()), at.x(), at.y());
+}
+
+void SurfaceWidget::mouseReleaseEvent(QMouseEvent* event) {
+    const QPointF at = to_logical(event->position());
+    emit mouse_up(button_code(event->button()), shift_code(event->modifiers()), at.x(), at.y());
+}
+
+void SurfaceWidget::keyPressEvent(QKeyEvent* event) {
+    const QString text = event->text();
+    if (text.size() == 1 && text[0].isPrint()) {
+        // Characters outside the program's character set arrive as '?'; only a real '?' counts.
+        const std::string typed = from_qt(text);
+        if (typed.size() == 1 && (typed[0] != '?' || text[0] == QLatin1Char('?'))) {
+            emit key_press(typed[0]);
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace tarvex

@@ -1,0 +1,97 @@
+#pragma once
+// The drawing surface of the window: a widget whose picture persists between redraws (a backing
+// image that is painted on every expose). Logical coordinates map linearly onto the widget; mouse
+// positions are reported in them. The not-XOR mode turns each pixel into NOT (pen XOR pixel), so
+// a rubber band drawn twice vanishes.
+
+#include "platform/drawing_surface.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+namespace tarvex {
+
+class SurfaceWidget : public QWidget, public DrawingSurface {
+    Q_OBJECT
+public:
+    explicit SurfaceWidget(QWidget* parent = nullptr);
+    ~SurfaceWidget() override;
+
+    // The picture as drawn so far.
+    QImage picture();
+    // Give the widget the keyboard focus whenever the mouse moves over it.
+    void set_focus_on_mouse_move(bool on) { focus_on_move_ = on; }
+
+    void set_scale(double left, double top, double width, double height) override;
+    double scale_left() const override { return left_; }
+    double scale_top() const override { return top_; }
+    double scale_width() const override { return width_; }
+    double scale_height() const override { return height_; }
+    int pixel_width() const override;
+    int pixel_height() const override;
+    void clear() override;
+    void set_background(Rgb colour) override { background_ = colour; }
+    void set_pen_colour(Rgb colour) override { pen_ = colour; }
+    Rgb pen_colour() const override { return pen_; }
+    void set_pen_width(int pixels) override { pen_width_ = pixels < 1 ? 1 : pixels; }
+    int pen_width() const override { return pen_width_; }
+    void set_fill(Rgb colour, FillStyle style) override { fill_ = colour, fill_style_ = style; }
+    void set_draw_mode(DrawMode mode) override { mode_ = mode; }
+    void set_font(const Font& font) override;
+    const Font& font() const override { return font_; }
+    double current_x() const override { return cx_; }
+    double current_y() const override { return cy_; }
+    void move_to(double x, double y) override { cx_ = x, cy_ = y; }
+    void line(double x1, double y1, double x2, double y2) override;
+    void box(double x1, double y1, double x2, double y2, bool filled) override;
+    void point(double x, double y) override;
+    void filled_ellipse(double cx, double cy, double radius, double aspect) override;
+    void text(double x, double y, std::string_view text) override;
+    double text_width(std::string_view text) const override;
+    double text_height(std::string_view text) const override;
+    void set_mouse_pointer(MousePointer pointer) override;
+    void set_tool_tip(std::string_view text) override;
+
+    // Logical position of a pixel position.
+    QPointF to_logical(QPointF pixel) const;
+    QPointF to_pixels(double x, double y) const;
+
+signals:
+    // Buttons: left 1, right 2, middle 4 (while moving: those held). Shift: shift 1, ctrl 2, alt 4.
+    void mouse_down(int button, int shift, double x, double y);
+    void mouse_move(int button, int shift, double x, double y);
+    void mouse_up(int button, int shift, double x, double y);
+    // A typed character, in the program's character set.
+    void key_press(char key);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QPainter& painter();
+    void end_painting();
+    void fit_image();
+    void prepare_pen(QPainter& p) const;
+    double dots_per_inch() const;
+
+    QImage image_;
+    QPainter painter_;
+    double left_ = 0, top_ = 0, width_ = 1, height_ = 1;
+    Rgb background_ = 0, pen_ = 0, fill_ = 0;
+    FillStyle fill_style_ = FillStyle::transparent;
+    int pen_width_ = 1;
+    DrawMode mode_ = DrawMode::copy;
+    Font font_;
+    QFont qfont_;
+    double cx_ = 0, cy_ = 0;
+    std::string tool_tip_;
+    bool focus_on_move_ = false;
+};
+
+} // namespace tarvex

@@ -1,0 +1,157 @@
+#include "platform/qt/surface_widget.h"
+
+#include "platform/qt/fonts.h"
+#include "platform/qt/qt_scroll_bar.h"
+#include "platform/qt_application.h"
+
+#include <QFontInfo>
+#include <QMouseEvent>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace tarvex {
+namespace {
+
+class SurfaceWidgetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        surface.resize(400, 400);
+        surface.set_background(rgb(0, 0, 0));
+        surface.clear();
+    }
+    QRgb at(int x, int y) { return surface.picture().pixel(x, y) & 0xFFFFFF; }
+    int lit_pixels(const QRect& area) {
+        const QImage image = surface.picture();
+        int lit = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if ((image.pixel(x, y) & 0xFFFFFF) != 0) ++lit;
+        return lit;
+    }
+    QApplication& app = testing::qt_application();
+    SurfaceWidget surface;
+};
+
+TEST_F(SurfaceWidgetTest, RubberBandInvertsAndDrawingItTwiceRestores) {
+    surface.set_scale(0, 0, 400, 400);
+    surface.set_pen_colour(rgb(255, 0, 155));
+    surface.set_draw_mode(DrawMode::not_xor);
+    surface.box(100, 100, 200, 150, false);
+    EXPECT_EQ(at(100, 120), qRgb(0, 255, 100) & 0xFFFFFF);
+    EXPECT_EQ(at(150, 150), qRgb(0, 255, 100) & 0xFFFFFF);
+    EXPECT_EQ(at(150, 120), 0u) << "an outline only";
+    surface.box(100, 100, 200, 150, false);
+    EXPECT_EQ(lit_pixels(QRect(0, 0, 400, 400)), 0);
+    surface.set_draw_mode(DrawMode::copy);
+    surface.line(0, 10, 50, 10);
+    EXPECT_EQ(at(20, 10), qRgb(255, 0, 155) & 0xFFFFFF);
+}
+
+TEST_F(SurfaceWidgetTest, LogicalWindowMapsLinearlyWithYUpwards) {
+    surface.set_scale(-2000, 2000, 4000, -4000);
+    surface.set_pen_colour(rgb(255, 255, 255));
+    surface.point(0, 0);
+    surface.point(1000, 1000);
+    EXPECT_NE(at(200, 200), 0u);
+    EXPECT_NE(at(300, 100), 0u);
+    EXPECT_EQ(lit_pixels(QRect(0, 0, 400, 400)), 2);
+    const QPointF logical = surface.to_logical(QPointF(300, 100));
+    EXPECT_DOUBLE_EQ(logical.x(), 1000);
+    EXPECT_DOUBLE_EQ(logical.y(), 1000);
+    EXPECT_DOUBLE_EQ(surface.current_x(), 1000);
+}
+
+TEST_F(SurfaceWidgetTest, BadgeEllipseIsFilledAndFlattened) {
+    surface.set_scale(0, 0, 400, 400);
+    surface.set_pen_colour(rgb(255, 255, 0));
+    surface.set_fill(rgb(255, 255, 0), FillStyle::solid);
+    surface.filled_ellipse(200, 200, 100, 0.65);
+    EXPECT_EQ(at(200, 200), qRgb(255, 255, 0) & 0xFFFFFF);
+    EXPECT_NE(at(295, 200), 0u);
+    EXPECT_NE(at(200, 262), 0u);
+    EXPECT_EQ(at(200, 270), 0u) << "65 pixels high each way, not 100";
+}
+
+TEST_F(SurfaceWidgetTest, TextSitsBelowItsPointAndMeasuresInLogicalUnits) {
+    surface.set_scale(0, 0, 400, 400);
+    surface.set_font(Font{"Arial", 12, true, false});
+    surface.set_pen_colour(rgb(255, 255, 255));
+    const double width = surface.text_width("Monza");
+    const double height = surface.text_height("Monza");
+    EXPECT_GT(width, 30);
+    EXPECT_LT(width, 60);
+    EXPECT_GT(height, 14);
+    surface.text(50, 50, "Monza");
+    EXPECT_DOUBLE_EQ(surface.current_x(), 50 + width);
+    EXPECT_DOUBLE_EQ(surface.current_y(), 50);
+    EXPECT_GT(lit_pixels(QRect(50, 50, static_cast<int>(width) + 1, static_cast<int>(height) + 1)), 30);
+    EXPECT_EQ(lit_pixels(QRect(0, 0, 400, 48)), 0) << "nothing above the text's top";
+    EXPECT_EQ(lit_pixels(QRect(0, 0, 48, 400)), 0) << "nothing left of its start";
+    // Twice the logical width on the same pixels: twice the measured width.
+    surface.set_scale(0, 0, 800, 400);
+    EXPECT_NEAR(surface.text_width("Monza"), 2 * width, 1e-9);
+}
+
+TEST_F(SurfaceWidgetTest, ArialAndSmallFontsMapOntoInstalledFaces) {
+    const QFont arial = qt_font(Font{"Arial", 8, false, false}, 96);
+    EXPECT_EQ(arial.pixelSize(), 11);
+    const QString family = QFontInfo(arial).family();
+    EXPECT_TRUE(family == "Arial" || family == "Liberation Sans" || family == "Arimo")
+        << family.toStdString();
+    const QString small = QFontInfo(qt_font(Font{"Small Fonts", 7, false, false}, 96)).family();
+    EXPECT_FALSE(small.isEmpty());
+    EXPECT_EQ(qt_font(Font{"Arial", 16, true, false}, 96).pixelSize(), 21);
+}
+
+TEST_F(SurfaceWidgetTest, PicturePersistsWhenTheWidgetGrows) {
+    surface.set_scale(0, 0, 400, 400);
+    surface.set_pen_colour(rgb(0, 255, 0));
+    surface.line(10, 10, 30, 10);
+    surface.resize(500, 450);
+    const QImage picture = surface.picture();
+    EXPECT_EQ(picture.size(), QSize(500, 450));
+    EXPECT_EQ(picture.pixel(20, 10) & 0xFFFFFF, qRgb(0, 255, 0) & 0xFFFFFF);
+}
+
+TEST_F(SurfaceWidgetTest, MousePositionsArriveInLogicalUnits) {
+    surface.set_scale(-5, 396, 30, -306);
+    QSignalSpy down(&surface, &SurfaceWidget::mouse_down);
+    QSignalSpy up(&surface, &SurfaceWidget::mouse_up);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(200, 100), QPointF(200, 100), Qt::RightButton,
+                      Qt::RightButton, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(&surface, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(0, 400), QPointF(0, 400), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&surface, &release);
+    ASSERT_EQ(down.count(), 1);
+    EXPECT_EQ(down[0][0].toInt(), 2);
+    EXPECT_EQ(down[0][1].toInt(), 1);
+    EXPECT_DOUBLE_EQ(down[0][2].toDouble(), -5 + 200 * 30 / 400.0);
+    EXPECT_DOUBLE_EQ(down[0][3].toDouble(), 396 - 100 * 306 / 400.0);
+    ASSERT_EQ(up.count(), 1);
+    EXPECT_EQ(up[0][0].toInt(), 1);
+    EXPECT_DOUBLE_EQ(up[0][3].toDouble(), 90);
+}
+
+TEST(QtScrollBarTest, ANewMaximumPullsTheValueDownSilently) {
+    testing::qt_application();
+    QScrollBar bar(Qt::Vertical);
+    bar.setRange(0, 100);
+    bar.setValue(80);
+    QtScrollBar wrapped(&bar);
+    QSignalSpy changed(&bar, &QScrollBar::valueChanged);
+    wrapped.set_maximum(50);
+    EXPECT_EQ(wrapped.value(), 50);
+    EXPECT_EQ(changed.count(), 0);
+    wrapped.set_maximum(-10);
+    EXPECT_EQ(wrapped.maximum(), 0);
+    wrapped.set_maximum(100);
+    wrapped.set_value(30);
+    EXPECT_EQ(changed.count(), 1);
+    wrapped.set_value(30);
+    EXPECT_EQ(changed.count(), 1) << "no change event without a change";
+}
+
+} // namespace
+} // namespace tarvex
