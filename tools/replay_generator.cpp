@@ -408,11 +408,7 @@ GeneratedReplay generate_replay(const ReplaySpec& spec) {
         strings.team = "#" + std::to_string(e.car->number) + " " + std::string(e.car->team);
         strings.third = std::string(e.car->team) + " " + std::string(e.car->chassis);
         strings.vehicle_file = vehicle_game_path(*e.car);
-        writer.counted_string(strings.driver);
-        writer.counted_string(strings.team);
-        writer.counted_string(strings.third);
-        writer.counted_string(strings.vehicle_file);
-        writer.u32(static_cast<std::uint32_t>(0x00010000u | static_cast<std::uint32_t>(e.car->number)));
+        writer.car(strings, 0x00010000u | static_cast<std::uint32_t>(e.car->number));
     }
     std::vector<std::uint8_t> bytes = writer.bytes();
     const std::size_t sample_area = bytes.size();

@@ -45,12 +45,12 @@ void ReplayWriter::header(std::string_view track_header, std::string_view ai_fil
     zeros(10);
 }
 
-void ReplayWriter::car(const ReplayCarStrings& car) {
+void ReplayWriter::car(const ReplayCarStrings& car, std::uint32_t trailer) {
     counted_string(car.driver);
     counted_string(car.team);
     counted_string(car.third);
     counted_string(car.vehicle_file);
-    u32(0);
+    u32(trailer);
 }
 
 void ReplayWriter::sample(int car_number, float time, float x, float y, float z) {

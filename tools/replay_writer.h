@@ -32,7 +32,7 @@ public:
     // Track header, AI line path, the car count and the 10 skipped bytes.
     void header(std::string_view track_header, std::string_view ai_file, std::int16_t car_count);
     // One car record: four counted strings and the 4-byte trailer.
-    void car(const ReplayCarStrings& car);
+    void car(const ReplayCarStrings& car, std::uint32_t trailer = 0);
     // One sample record for car number 1..22 of this file.
     void sample(int car_number, float time, float x, float y, float z);
 
