@@ -86,25 +86,16 @@ Vec2 CircuitGeometry::point(double s, double n) const {
     return p;
 }
 
-double CircuitGeometry::height(double s) const {
+double CircuitGeometry::along(double s, double Station::*field) const {
     const Interp at = locate(s);
-    return stations[at.i].y + (stations[at.j].y - stations[at.i].y) * at.f;
+    const double a = stations[at.i].*field, b = stations[at.j].*field;
+    return a + (b - a) * at.f;
 }
 
-double CircuitGeometry::width_left(double s) const {
-    const Interp at = locate(s);
-    return stations[at.i].w_left + (stations[at.j].w_left - stations[at.i].w_left) * at.f;
-}
-
-double CircuitGeometry::width_right(double s) const {
-    const Interp at = locate(s);
-    return stations[at.i].w_right + (stations[at.j].w_right - stations[at.i].w_right) * at.f;
-}
-
-double CircuitGeometry::race_offset(double s) const {
-    const Interp at = locate(s);
-    return stations[at.i].race_n + (stations[at.j].race_n - stations[at.i].race_n) * at.f;
-}
+double CircuitGeometry::height(double s) const { return along(s, &Station::y); }
+double CircuitGeometry::width_left(double s) const { return along(s, &Station::w_left); }
+double CircuitGeometry::width_right(double s) const { return along(s, &Station::w_right); }
+double CircuitGeometry::race_offset(double s) const { return along(s, &Station::race_n); }
 
 double CircuitGeometry::curvature(double s, double span) const {
     const Vec2 a = point(s - span), b = point(s), c = point(s + span);
