@@ -48,4 +48,10 @@ private:
 // Whether bytes hold the start of a sample record marker at any offset from `from` on.
 bool contains_marker(const std::vector<std::uint8_t>& bytes, std::size_t from = 0);
 
+// Walks a sample area from `from` as the replay reader does. Wherever other data happens to form
+// a marker (on its own or together with the bytes of a neighbouring record), one of its bytes that
+// belongs to other data is changed, so the reader meets exactly the sample records that start at
+// `records` (sorted offsets). Returns false when a record is not met where it was written.
+bool clear_stray_markers(std::vector<std::uint8_t>& bytes, std::size_t from, const std::vector<std::size_t>& records);
+
 } // namespace tarvex::tools
