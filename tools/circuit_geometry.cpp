@@ -177,13 +177,19 @@ PitLane pit_lane_of(const CircuitGeometry& circuit) {
     constexpr double gentle = 1.0 / 110;
     constexpr double step = 5;
     double back = 0, ahead = 0;
-    while (back < 430 && std::fabs(circuit.curvature(-back - step, 15)) < gentle) back += step;
-    while (ahead < 530 && std::fabs(circuit.curvature(ahead + step, 15)) < gentle) ahead += step;
-    constexpr double road = 90; // length of the entry and exit roads
+    while (back < 430 && std::fabs(circuit.curvature(-back - step, 6)) < gentle) back += step;
+    while (ahead < 530 && std::fabs(circuit.curvature(ahead + step, 6)) < gentle) ahead += step;
+    // The entry and exit roads: up to 90 m, but never through a tight corner.
+    auto road = [&](double from, double direction) {
+        double length = 0;
+        while (length < 90 && std::fabs(circuit.curvature(from + direction * (length + step), 6)) < 1.0 / 45)
+            length += step;
+        return std::max(length, 25.0);
+    };
     pit.limit_in_s = -back;
-    pit.entry_s = -back - road;
+    pit.entry_s = -back - road(-back, -1);
     pit.limit_out_s = ahead;
-    pit.exit_s = ahead + road;
+    pit.exit_s = ahead + road(ahead, 1);
 
     const double clear = ellipse_depth + 35; // boxes start this far from the line
     const double row = 120;                  // 11 boxes, 12 m apart
