@@ -86,25 +86,16 @@ Vec2 CircuitGeometry::point(double s, double n) const {
     return p;
 }
 
-double CircuitGeometry::height(double s) const {
+double CircuitGeometry::along(double s, double Station::*field) const {
     const Interp at = locate(s);
-    return stations[at.i].y + (stations[at.j].y - stations[at.i].y) * at.f;
+    const double a = stations[at.i].*field, b = stations[at.j].*field;
+    return a + (b - a) * at.f;
 }
 
-double CircuitGeometry::width_left(double s) const {
-    const Interp at = locate(s);
-    return stations[at.i].w_left + (stations[at.j].w_left - stations[at.i].w_left) * at.f;
-}
-
-double CircuitGeometry::width_right(double s) const {
-    const Interp at = locate(s);
-    return stations[at.i].w_right + (stations[at.j].w_right - stations[at.i].w_right) * at.f;
-}
-
-double CircuitGeometry::race_offset(double s) const {
-    const Interp at = locate(s);
-    return stations[at.i].race_n + (stations[at.j].race_n - stations[at.i].race_n) * at.f;
-}
+double CircuitGeometry::height(double s) const { return along(s, &Station::y); }
+double CircuitGeometry::width_left(double s) const { return along(s, &Station::w_left); }
+double CircuitGeometry::width_right(double s) const { return along(s, &Station::w_right); }
+double CircuitGeometry::race_offset(double s) const { return along(s, &Station::race_n); }
 
 double CircuitGeometry::curvature(double s, double span) const {
     const Vec2 a = point(s - span), b = point(s), c = point(s + span);
@@ -186,13 +177,19 @@ PitLane pit_lane_of(const CircuitGeometry& circuit) {
     constexpr double gentle = 1.0 / 110;
     constexpr double step = 5;
     double back = 0, ahead = 0;
-    while (back < 430 && std::fabs(circuit.curvature(-back - step, 15)) < gentle) back += step;
-    while (ahead < 530 && std::fabs(circuit.curvature(ahead + step, 15)) < gentle) ahead += step;
-    constexpr double road = 90; // length of the entry and exit roads
+    while (back < 430 && std::fabs(circuit.curvature(-back - step, 6)) < gentle) back += step;
+    while (ahead < 530 && std::fabs(circuit.curvature(ahead + step, 6)) < gentle) ahead += step;
+    // The entry and exit roads: up to 90 m, but never through a tight corner.
+    auto road = [&](double from, double direction) {
+        double length = 0;
+        while (length < 90 && std::fabs(circuit.curvature(from + direction * (length + step), 6)) < 1.0 / 45)
+            length += step;
+        return std::max(length, 25.0);
+    };
     pit.limit_in_s = -back;
-    pit.entry_s = -back - road;
+    pit.entry_s = -back - road(-back, -1);
     pit.limit_out_s = ahead;
-    pit.exit_s = ahead + road;
+    pit.exit_s = ahead + road(ahead, 1);
 
     const double clear = ellipse_depth + 35; // boxes start this far from the line
     const double row = 120;                  // 11 boxes, 12 m apart

@@ -78,6 +78,8 @@ private:
         double f;
     };
     Interp locate(double s) const;
+    // A station value interpolated at s.
+    double along(double s, double Station::*field) const;
     std::vector<double> arc_; // arc length of each station
     double length_ = 0;
 };

@@ -1,9 +1,11 @@
 // tarvex-make-install DIR [--seed N] [--quick]: writes a stand-in F1-2000 installation.
 
+#include "replay_generator.h"
 #include "standin_install.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -11,6 +13,7 @@ namespace {
 
 constexpr const char* usage =
     "Usage: tarvex-make-install DIR [--seed N] [--quick]\n"
+    "       tarvex-make-install --benchmark-replay FILE [--seed N]\n"
     "\n"
     "Writes a stand-in F1-2000 installation into DIR: the stand-in game program \"f1_2000.exe\"\n"
     "(with its settings \"standin.ini\"), the season's vehicle and terrain files, an AI line per\n"
@@ -18,7 +21,9 @@ constexpr const char* usage =
     "\"replay\". Point Tarvex at DIR as the game folder.\n"
     "\n"
     "  --seed N   seed of the generated replays (default 1); the game files never change\n"
-    "  --quick    fewer and shorter replays\n";
+    "  --quick    fewer and shorter replays\n"
+    "  --benchmark-replay FILE\n"
+    "             write only the benchmark replay (22 cars, about 27000 samples each) to FILE\n";
 
 std::filesystem::path own_folder(const char* argv0) {
     std::error_code ec;
@@ -30,13 +35,15 @@ std::filesystem::path own_folder(const char* argv0) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string dir;
+    std::string dir, benchmark;
     tarvex::tools::InstallOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::cout << usage;
             return 0;
+        } else if (arg == "--benchmark-replay" && i + 1 < argc) {
+            benchmark = argv[++i];
         } else if (arg == "--quick") {
             options.quick = true;
         } else if (arg == "--seed" && i + 1 < argc) {
@@ -55,6 +62,21 @@ int main(int argc, char** argv) {
             std::cerr << "tarvex-make-install: only one folder may be given\n" << usage;
             return 2;
         }
+    }
+    if (!benchmark.empty()) {
+        if (!dir.empty()) {
+            std::cerr << "tarvex-make-install: --benchmark-replay writes no installation\n" << usage;
+            return 2;
+        }
+        const std::vector<std::uint8_t> bytes = tarvex::tools::make_benchmark_replay(options.seed);
+        std::ofstream out(benchmark, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out) {
+            std::cerr << "tarvex-make-install: cannot write " << benchmark << "\n";
+            return 1;
+        }
+        std::cout << "Benchmark replay written to " << benchmark << " (" << bytes.size() << " bytes)\n";
+        return 0;
     }
     if (dir.empty()) {
         std::cerr << usage;

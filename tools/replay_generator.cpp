@@ -91,44 +91,6 @@ void append_u16(std::vector<std::uint8_t>& out, std::uint16_t value) {
     out.push_back(static_cast<std::uint8_t>(value >> 8));
 }
 
-bool marker_at(const std::vector<std::uint8_t>& b, std::size_t p) {
-    return p + 4 <= b.size() && b[p + 3] == 0x18 && b[p + 2] == 0 && b[p + 1] == 0x0D && b[p] >= 0x80 && b[p] <= 0x95;
-}
-
-// Walks the sample area as the reader does. Wherever the other data happens to form a marker, one
-// of its bytes that belongs to other data is changed, so the reader finds exactly the records
-// written. Gives false if a record is not found where it was written.
-bool clear_stray_markers(std::vector<std::uint8_t>& bytes, std::size_t from, const std::vector<std::size_t>& records) {
-    std::size_t next = 0;
-    auto in_record = [&](std::size_t p) {
-        auto it = std::upper_bound(records.begin(), records.end(), p);
-        if (it == records.begin()) return false;
-        return p < *(it - 1) + 20;
-    };
-    std::size_t pos = from;
-    while (pos + 1 < bytes.size()) {
-        if (!marker_at(bytes, pos)) {
-            ++pos;
-            continue;
-        }
-        if (next < records.size() && pos == records[next]) {
-            ++next;
-            pos += 20;
-            continue;
-        }
-        // A stray marker: break it in a byte of other data.
-        bool fixed = false;
-        for (std::size_t q : {pos + 1, pos + 3, pos + 2, pos}) {
-            if (in_record(q)) continue;
-            bytes[q] = static_cast<std::uint8_t>(bytes[q] ^ 0x01);
-            fixed = true;
-            break;
-        }
-        if (!fixed) return false;
-    }
-    return next == records.size();
-}
-
 double smooth_noise(Random& rng, double spread) { return std::clamp(rng.normal(), -2.5, 2.5) * spread; }
 
 } // namespace
@@ -408,11 +370,7 @@ GeneratedReplay generate_replay(const ReplaySpec& spec) {
         strings.team = "#" + std::to_string(e.car->number) + " " + std::string(e.car->team);
         strings.third = std::string(e.car->team) + " " + std::string(e.car->chassis);
         strings.vehicle_file = vehicle_game_path(*e.car);
-        writer.counted_string(strings.driver);
-        writer.counted_string(strings.team);
-        writer.counted_string(strings.third);
-        writer.counted_string(strings.vehicle_file);
-        writer.u32(static_cast<std::uint32_t>(0x00010000u | static_cast<std::uint32_t>(e.car->number)));
+        writer.car(strings, 0x00010000u | static_cast<std::uint32_t>(e.car->number));
     }
     std::vector<std::uint8_t> bytes = writer.bytes();
     const std::size_t sample_area = bytes.size();

@@ -1,5 +1,6 @@
 #include "replay_writer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -45,12 +46,12 @@ void ReplayWriter::header(std::string_view track_header, std::string_view ai_fil
     zeros(10);
 }
 
-void ReplayWriter::car(const ReplayCarStrings& car) {
+void ReplayWriter::car(const ReplayCarStrings& car, std::uint32_t trailer) {
     counted_string(car.driver);
     counted_string(car.team);
     counted_string(car.third);
     counted_string(car.vehicle_file);
-    u32(0);
+    u32(trailer);
 }
 
 void ReplayWriter::sample(int car_number, float time, float x, float y, float z) {
@@ -65,6 +66,46 @@ bool ReplayWriter::save(const std::string& path) const {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes_.data()), static_cast<std::streamsize>(bytes_.size()));
     return static_cast<bool>(out);
+}
+
+namespace {
+
+bool marker_at(const std::vector<std::uint8_t>& b, std::size_t p) {
+    return p + 4 <= b.size() && b[p + 3] == 0x18 && b[p + 2] == 0 && b[p + 1] == 0x0D && b[p] >= 0x80 && b[p] <= 0x95;
+}
+
+} // namespace
+
+bool clear_stray_markers(std::vector<std::uint8_t>& bytes, std::size_t from, const std::vector<std::size_t>& records) {
+    std::size_t next = 0;
+    auto in_record = [&](std::size_t p) {
+        auto it = std::upper_bound(records.begin(), records.end(), p);
+        if (it == records.begin()) return false;
+        return p < *(it - 1) + 20;
+    };
+    std::size_t pos = from;
+    while (pos + 1 < bytes.size()) {
+        if (!marker_at(bytes, pos)) {
+            ++pos;
+            continue;
+        }
+        if (next < records.size() && pos == records[next]) {
+            ++next;
+            pos += 20;
+            continue;
+        }
+        // A stray marker: break it in a byte of other data. The new values (0C, 19, 01, 7F) belong
+        // to no marker, so no marker appears at a place already passed.
+        bool fixed = false;
+        for (std::size_t q : {pos + 1, pos + 3, pos + 2, pos}) {
+            if (in_record(q)) continue;
+            bytes[q] = q == pos ? 0x7F : static_cast<std::uint8_t>(bytes[q] ^ 0x01);
+            fixed = true;
+            break;
+        }
+        if (!fixed) return false;
+    }
+    return next == records.size();
 }
 
 bool contains_marker(const std::vector<std::uint8_t>& bytes, std::size_t from) {

@@ -32,7 +32,7 @@ public:
     // Track header, AI line path, the car count and the 10 skipped bytes.
     void header(std::string_view track_header, std::string_view ai_file, std::int16_t car_count);
     // One car record: four counted strings and the 4-byte trailer.
-    void car(const ReplayCarStrings& car);
+    void car(const ReplayCarStrings& car, std::uint32_t trailer = 0);
     // One sample record for car number 1..22 of this file.
     void sample(int car_number, float time, float x, float y, float z);
 
@@ -47,5 +47,11 @@ private:
 
 // Whether bytes hold the start of a sample record marker at any offset from `from` on.
 bool contains_marker(const std::vector<std::uint8_t>& bytes, std::size_t from = 0);
+
+// Walks a sample area from `from` as the replay reader does. Wherever other data happens to form
+// a marker (on its own or together with the bytes of a neighbouring record), one of its bytes that
+// belongs to other data is changed, so the reader meets exactly the sample records that start at
+// `records` (sorted offsets). Returns false when a record is not met where it was written.
+bool clear_stray_markers(std::vector<std::uint8_t>& bytes, std::size_t from, const std::vector<std::size_t>& records);
 
 } // namespace tarvex::tools

@@ -11,6 +11,7 @@
 // DelaySeconds + RecordSeconds (each capped at ten minutes) plus a moment.
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>

@@ -267,6 +267,35 @@ std::vector<Vec2> cut_corners(const std::vector<Vec2>& pts) {
     return out;
 }
 
+// Eases every bend of a closed polyline of points about 1 m apart until its radius is at least
+// min_radius: points where the curvature is too high are moved towards their neighbours, a few
+// metres either side, over repeated passes.
+std::vector<Vec2> round_tight_bends(std::vector<Vec2> pts, double min_radius) {
+    const std::size_t n = pts.size();
+    constexpr std::size_t span = 3;
+    for (int pass = 0; pass < 400; ++pass) {
+        std::vector<bool> tight(n, false);
+        bool any = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            const Vec2 a = pts[(i + n - span) % n], b = pts[i], c = pts[(i + span) % n];
+            const double abx = b.x - a.x, abz = b.z - a.z, bcx = c.x - b.x, bcz = c.z - b.z;
+            const double d = std::hypot(abx, abz) * std::hypot(bcx, bcz) * std::hypot(c.x - a.x, c.z - a.z);
+            if (d > 0 && 2 * std::fabs(abx * bcz - abz * bcx) / d > 1 / min_radius) {
+                for (std::size_t k = 0; k <= 2 * span; ++k) tight[(i + n + k - span) % n] = true;
+                any = true;
+            }
+        }
+        if (!any) break;
+        const std::vector<Vec2> before = pts;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!tight[i]) continue;
+            const Vec2 a = before[(i + n - 1) % n], c = before[(i + 1) % n];
+            pts[i] = {0.5 * before[i].x + 0.25 * (a.x + c.x), 0.5 * before[i].z + 0.25 * (a.z + c.z)};
+        }
+    }
+    return resample_closed(pts, 1.0);
+}
+
 // Turtle drawing for the hand-laid forest loop of the long Hockenheim: straights and arcs from a
 // point and a compass bearing (degrees clockwise from north).
 class Turtle {
@@ -368,15 +397,9 @@ std::optional<HandLaid> hand_laid_outline(const std::string& stem) {
         return HandLaid{pts, 4930, 12, "Imola (2000 layout with the Variante Bassa)"};
     }
     if (stem == "mgca") {
-        // Before 2003 the Lycee chicane lay closer to the Chateau d'Eau: pull the western tip in.
-        std::vector<Vec2> pts = outline_metres(magny_cours_outline);
-        const Vec2 a = pts[80], b = pts[85];
-        const double len = distance(a, b);
-        for (std::size_t i = 84; i <= 89; ++i) {
-            pts[i].x -= (b.x - a.x) / len * 55;
-            pts[i].z -= (b.z - a.z) / len * 55;
-        }
-        return HandLaid{pts, 4250, 12, "Magny-Cours (2000 layout)"};
+        // The traced outline has the later final chicane (Lycee); scaled to the lap of 2000.
+        return HandLaid{outline_metres(magny_cours_outline), 4250, 12,
+                        "Magny-Cours (final chicane as in later years, scaled to the 2000 lap)"};
     }
     if (stem == "mnca") {
         // The outline begins at Casino Square; the lap begins on the Boulevard Albert 1er.
@@ -511,7 +534,11 @@ std::optional<SourceTrack> hand_laid_track(const std::string& stem) {
     std::vector<Vec2> pts = laid->outline;
     for (int pass = 0; pass < 4; ++pass) pts = cut_corners(pts);
     pts = smooth_closed(resample_closed(pts, 1.0), 2.0);
-    const double scale = laid->lap_length / closed_length(pts);
+    double scale = laid->lap_length / closed_length(pts);
+    for (Vec2& p : pts) p.x *= scale, p.z *= scale;
+    // No bend tighter than the road is wide (the inner edge would fold over).
+    pts = round_tight_bends(pts, laid->width / 2 + 6);
+    scale = laid->lap_length / closed_length(pts);
     for (Vec2& p : pts) p.x *= scale, p.z *= scale;
     SourceTrack track;
     track.centre = pts;
@@ -640,6 +667,15 @@ std::vector<std::string> check_track(const CircuitGeometry& c) {
             problems.push_back("bend near the start/finish line at s=" + std::to_string(s));
             break;
         }
+    // The road's edges must not fold over in the tightest bends.
+    for (double s = 0; s < c.length(); s += 2.5) {
+        const double k = c.curvature(s, 5);
+        const double inner = k > 0 ? c.width_left(s) : c.width_right(s);
+        if (std::fabs(k) * (inner + 0.5) > 1) {
+            problems.push_back("bend tighter than the road is wide at s=" + std::to_string(s));
+            break;
+        }
+    }
     // The lap must start on the line, at right angles to it.
     const Vec2 t = c.tangent(0);
     const double dot = (t.x * (line.x2 - line.x1) + t.z * (line.z2 - line.z1)) / len;

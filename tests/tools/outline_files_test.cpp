@@ -124,9 +124,9 @@ std::string read_text(const std::filesystem::path& path) {
     return buffer.str();
 }
 
-class OutlineFile : public ::testing::TestWithParam<tarvex::Circuit> {};
+class ShippedOutline : public ::testing::TestWithParam<tarvex::Circuit> {};
 
-TEST_P(OutlineFile, ReadsWholeWithSaneBoundsAndTheLineCrossesTheRoad) {
+TEST_P(ShippedOutline, ReadsWholeWithSaneBoundsAndTheLineCrossesTheRoad) {
     const tarvex::Circuit& circuit = GetParam();
     const std::filesystem::path path =
         std::filesystem::path(TARVEX_SOURCE_DIR) / "data" / "tracks" / (std::string(circuit.stem) + ".dat");
@@ -201,7 +201,7 @@ TEST_P(OutlineFile, ReadsWholeWithSaneBoundsAndTheLineCrossesTheRoad) {
     EXPECT_LT(width, 25.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllCircuits, OutlineFile, ::testing::ValuesIn(tarvex::circuit_table()),
+INSTANTIATE_TEST_SUITE_P(AllCircuits, ShippedOutline, ::testing::ValuesIn(tarvex::circuit_table()),
                          [](const auto& info) { return std::string(info.param.stem); });
 
 TEST(OutlineParser, RefusesWhatTheShippedFilesMustNotHold) {

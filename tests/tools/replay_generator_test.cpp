@@ -3,12 +3,14 @@
 // with no lap missed or invented, the same pit laps and the same fastest lap.
 
 #include "replay_generator.h"
+#include "replay_writer.h"
 
 #include "replay/loading.h"
 #include "replay/program_state.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -114,6 +116,35 @@ TEST(GeneratedReplay, SameSeedSameBytesOtherSeedOtherRace) {
     EXPECT_EQ(generate_replay(spec).bytes, first.bytes);
     spec.seed = 6;
     EXPECT_NE(generate_replay(spec).bytes, first.bytes);
+}
+
+} // namespace
+} // namespace tarvex::tools
+
+namespace tarvex::tools {
+namespace {
+
+TEST(StrayMarkers, OtherDataThatFormsAMarkerIsBrokenAndTheRecordsStay) {
+    ReplayWriter w;
+    w.raw(std::string("\x01\x02\x03", 3));
+    const std::size_t first = w.size();
+    w.sample(1, 1.5f, 10, 2, 30);
+    w.raw(std::string("\x85\x0D\x00\x18\x00\x00\x80\x3F", 8)); // a marker inside other data
+    const std::size_t second = w.size();
+    w.sample(2, 2.5f, 11, 2, 31);
+    w.raw(std::string("\x22\x95\x0D\x00\x18\x44\x44\x44\x44\x44\x44\x44\x44\x44\x44\x44\x44\x44\x44\x44\x44\x44\x44\x44",
+                      24));
+    std::vector<std::uint8_t> bytes = w.bytes();
+    ASSERT_TRUE(contains_marker(bytes, first + 20));
+    ASSERT_TRUE(clear_stray_markers(bytes, 0, {first, second}));
+    // Only the two records remain, unchanged.
+    EXPECT_FALSE(contains_marker(std::vector<std::uint8_t>(bytes.begin() + first + 20, bytes.begin() + second)));
+    EXPECT_FALSE(contains_marker(bytes, second + 20));
+    EXPECT_TRUE(std::equal(bytes.begin() + first, bytes.begin() + first + 20, w.bytes().begin() + first));
+    EXPECT_TRUE(std::equal(bytes.begin() + second, bytes.begin() + second + 20, w.bytes().begin() + second));
+    // A record that is not where it is said to be is reported.
+    std::vector<std::uint8_t> other = w.bytes();
+    EXPECT_FALSE(clear_stray_markers(other, 0, {first, second + 1}));
 }
 
 } // namespace

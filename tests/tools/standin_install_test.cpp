@@ -195,13 +195,18 @@ private:
     pid_t pid_ = -1;
 };
 
+// Whether another process holds the file locked, by both kinds of lock a watcher may test.
 bool locked_by_another(const fs::path& file) {
     const int fd = ::open(file.c_str(), O_RDONLY);
     if (fd < 0) return false;
-    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-    if (!locked) ::flock(fd, LOCK_UN);
+    const bool whole_file = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    if (!whole_file) ::flock(fd, LOCK_UN);
+    struct flock query{};
+    query.l_type = F_WRLCK;
+    query.l_whence = SEEK_SET;
+    const bool record = ::fcntl(fd, F_GETLK, &query) == 0 && query.l_type != F_UNLCK;
     ::close(fd);
-    return locked;
+    return whole_file && record;
 }
 
 TEST(StandinGame, WritesItsReplayIntoReplayHoldingItOpenWhileRecording) {
@@ -217,11 +222,15 @@ TEST(StandinGame, WritesItsReplayIntoReplayHoldingItOpenWhileRecording) {
 
     GameRun game(dir.path() / "f1_2000.exe");
     const fs::path replay = dir.path() / "replay" / "run_01.vcr";
+    // The replay appears and is held locked while the game records (it takes the locks just
+    // after creating the file).
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!fs::exists(replay) && std::chrono::steady_clock::now() < give_up)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(fs::exists(replay));
-    EXPECT_TRUE(locked_by_another(replay));
+    bool locked = false;
+    while (!locked && std::chrono::steady_clock::now() < give_up) {
+        locked = locked_by_another(replay);
+        if (!locked) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(locked);
     EXPECT_EQ(game.wait(10), 0);
     EXPECT_FALSE(locked_by_another(replay));
     const FileBytes written = read_whole_file(replay);
