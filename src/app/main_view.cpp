@@ -1,6 +1,8 @@
 #include "app/main_view.h"
 
 #include "app/about_box.h"
+#include "app/hotlap_client_setup.h"
+#include "hotlap_client/file_sniffer.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_scroll_bar.h"
 #include "platform/qt/qt_text.h"
@@ -18,8 +20,6 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QUrl>
-
-#include <iostream>
 
 namespace tarvex {
 
@@ -323,11 +323,15 @@ void MainView::hide_progress() {
     ProgressLabel_->hide();
 }
 
-void MainView::open_hotlap_client(bool hotlap_mode) {
-    // The secure hotlap client window (FileSniffer) opens here, modally, with
-    // state_->program.flags.hotlap_mode telling it whether to start the game at once.
-    std::cerr << "tarvex: the secure hotlap client is not part of this version"
-              << (hotlap_mode ? " (-hotlap_mode)" : " (vcrsniff)") << "\n";
+void MainView::open_hotlap_client(bool /*hotlap_mode*/) {
+    // The client reads hotlap_mode from the flags (set by the command line's "-hotlap_mode") and
+    // clears it when it has started the game.
+    if (state_->program.flags.loading) return;
+    WatcherSetup setup = make_watcher_setup(*state_, *hooks_);
+    if (client_hooks_.adjust_setup) client_hooks_.adjust_setup(setup);
+    FileSniffer client(std::move(setup), this, client_hooks_.system ? client_hooks_.system() : nullptr);
+    if (client_hooks_.opened) client_hooks_.opened(client);
+    client.exec();
 }
 
 void MainView::open_car_popup() {

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -22,7 +23,19 @@ class QScrollBar;
 namespace tarvex {
 
 class Dialogs;
+class FileSniffer;
 class QtDialogs;
+class WatcherSystem;
+struct WatcherSetup;
+
+// How the secure hotlap client opens. Empty members keep the real thing: tests bring a shifted
+// clock, shorter pauses, and get the window once it exists (to drive and close it).
+struct HotlapClientHooks {
+    std::function<std::unique_ptr<WatcherSystem>()> system;
+    std::function<void(WatcherSetup&)> adjust_setup;
+    std::function<void(FileSniffer&)> opened;
+};
+
 class QtScrollBar;
 class SurfaceWidget;
 struct ViewRedraw;
@@ -44,6 +57,7 @@ public:
     const MainMenus& menus() const { return menus_; }
     WindowLoadingHooks& loading_hooks() { return *hooks_; }
     const MainLayout& layout_twips() const { return layout_; }
+    HotlapClientHooks& hotlap_client_hooks() { return client_hooks_; }
 
     // MainWindowPort
     void show_window() override;
@@ -99,6 +113,7 @@ private:
     std::unique_ptr<Shell> shell_;
     MainLayout layout_;
     QSize laid_out_size_;
+    HotlapClientHooks client_hooks_;
 };
 
 } // namespace tarvex

@@ -4,6 +4,7 @@
 #include "app/main_views.h"
 #include "app/main_window_port.h"
 #include "app/version_info.h"
+#include "hotlap_client/exe_integrity.h"
 #include "platform/ansi_text.h"
 #include "platform/dialogs.h"
 #include "replay/loading.h"
@@ -125,7 +126,11 @@ std::optional<std::string> Shell::findEXEDir() {
 bool Shell::locate_and_store() {
     const auto dir = findEXEDir();
     if (!dir) return false;
-    p_.app.settings.set_setting("f1_2000_dir", *dir);
+    IniSettings& settings = p_.app.settings;
+    settings.set_setting("f1_2000_dir", *dir);
+    // The secure hotlap client starts only the executable located here. One that cannot be read
+    // now leaves no digest of an earlier game behind: the client records it on its first check.
+    if (record_exe_digest(settings, p_.app.paths, *dir)) settings.set_setting(exe_digest_key, "");
     p_.dialogs.message_box({"OK. F1_2000 install directory set to...\r" + *dir, MessageIcon::none});
     return true;
 }

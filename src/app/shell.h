@@ -49,7 +49,8 @@ public:
     // Asks for the game's executable, three tries in all. Gives the lower-cased folder with its
     // trailing separator, or nothing after the third failure (its message has been shown).
     std::optional<std::string> findEXEDir();
-    // findEXEDir, then stores "f1_2000_dir" and confirms. False when nothing was located.
+    // findEXEDir, then stores "f1_2000_dir" and the executable's digest (the secure hotlap
+    // client's integrity check compares against it) and confirms. False when nothing was located.
     bool locate_and_store();
 
     // "Relocate F1-2000 exe": a failed relocation keeps the stored folder.
