@@ -3,6 +3,9 @@
 #include "app/replay_fixture.h"
 #include "app/test_window.h"
 #include "app/version_info.h"
+#include "hotlap_client/exe_integrity.h"
+#include "hotlap_client/sha256.h"
+#include "platform/ansi_text.h"
 #include "platform/file_io.h"
 #include "views/table/timing_table.h"
 
@@ -221,6 +224,55 @@ TEST_F(ShellTest, RelocateThatFailsKeepsTheStoredFolder) {
     rig.dialogs.answer("D:\\F1\\f1_2000.exe");
     rig.shell.MnuRelocateF12000exe_Click();
     EXPECT_EQ(rig.app->program.flags.f1_2000_dir, "d:\\f1\\");
+}
+
+// Locating the game (first run and "Relocate F1-2000 exe") stores the digest of the executable it
+// located, so the secure hotlap client starts that game and no other.
+TEST_F(ShellTest, LocatingTheGameRecordsItsExecutablesDigest) {
+    // The stored folder is lower-cased; the folders on disk keep their own case.
+    const auto write_game = [&](const std::string& folder, const std::string& program) {
+        fs::create_directories(dir / folder);
+        std::ofstream(dir / folder / "F1_2000.exe", std::ios::binary) << program;
+        return (dir / folder / "F1_2000.exe").string();
+    };
+    const std::string first = write_game("Games/First", "the first game");
+    const std::string second = write_game("Games/Second", "the second game");
+    const auto digest = [&] { return rig.app->settings.get_setting(exe_digest_key, ""); };
+    const auto check = [&] {
+        return check_exe_integrity(rig.app->settings, rig.app->paths, rig.app->program.flags.f1_2000_dir);
+    };
+
+    rig.dialogs.answer(first);
+    ASSERT_EQ(start(), StartupResult::running);
+    EXPECT_EQ(digest(), sha256_hex(std::string_view("the first game")));
+    ExeCheck passed = check();
+    EXPECT_TRUE(passed.passed) << passed.note;
+    EXPECT_EQ(passed.note, "") << "the digest was there before the first check";
+
+    // The same file altered afterwards fails the check.
+    write_game("Games/First", "the first game, patched");
+    EXPECT_FALSE(check().passed);
+
+    // Relocating to another installation records that one's executable.
+    rig.dialogs.answer(second);
+    rig.shell.MnuRelocateF12000exe_Click();
+    EXPECT_EQ(digest(), sha256_hex(std::string_view("the second game")));
+    EXPECT_TRUE(check().passed);
+
+    // A relocation that fails three times keeps folder and digest.
+    for (int i = 0; i < 3; ++i)
+        rig.dialogs.answer(std::nullopt);
+    rig.shell.MnuRelocateF12000exe_Click();
+    EXPECT_EQ(digest(), sha256_hex(std::string_view("the second game")));
+
+    // A located executable that cannot be read leaves no digest of the earlier game behind.
+    rig.dialogs.answer((dir / "Gone" / "f1_2000.exe").string());
+    rig.shell.MnuRelocateF12000exe_Click();
+    EXPECT_EQ(digest(), "");
+    rig.shell.shut_down();
+    EXPECT_NE(read_config().find("f1_2000_dir : " + to_lower_ansi((dir / "Gone").string()) + "/\r\n"),
+              std::string::npos)
+        << read_config();
 }
 
 TEST_F(ShellTest, CommandLineLoadsReplaysInOrderAndOpensTheClientAfterwards) {
