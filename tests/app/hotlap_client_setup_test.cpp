@@ -32,7 +32,8 @@ public:
 class HotlapClientSetupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        rig.app->folders = {(dir / "program/").string(), (dir / "share/").string(), (dir / "writable/").string()};
+        rig.app->folders = {(dir / "program/").string(), (dir / "share/").string(),
+                            (dir / "writable/").string()};
         rig.app->program.flags.f1_2000_dir = "c:\\f1\\";
     }
     // The keycode line drawn under the driver's name: the table text equal to the verdict.

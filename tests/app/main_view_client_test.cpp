@@ -223,8 +223,9 @@ TEST_F(MainViewClientTest, ScreenshotRunNeverOpensTheClient) {
     const fs::path shot = temp / "window.png";
     QProcess run;
     run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(QString::fromUtf8(TARVEX_PROGRAM), {QStringLiteral("--screenshot"), QString::fromStdString(shot.string()),
-                                               QStringLiteral("vcrsniff"), QStringLiteral("-hotlap_mode")});
+    run.start(QString::fromUtf8(TARVEX_PROGRAM),
+              {QStringLiteral("--screenshot"), QString::fromStdString(shot.string()),
+               QStringLiteral("vcrsniff"), QStringLiteral("-hotlap_mode")});
     ASSERT_TRUE(run.waitForFinished(60000)) << "the run waited for something";
     EXPECT_EQ(run.exitCode(), 0) << run.readAll().toStdString();
     EXPECT_TRUE(fs::exists(shot));
