@@ -1,7 +1,8 @@
-// A full redraw of the telemetry graph and the track map for a 22-car field, every car's fastest lap
-// selected and the cursor set, at the default window sizes (graph 343 x 389 pixels, map 409 pixels
-// square) on a recording surface that keeps no calls. The ceiling is the cost of drawing the same
-// lines as bare calls on the same surfaces; the figure that matters is redraw / ceiling.
+// A full redraw of the timing table, the telemetry graph and the track map for a 22-car field,
+// every car's fastest lap selected and the cursor set, at the default window sizes (table 745 x 173
+// pixels, graph 343 x 389, map 409 square) on recording surfaces that keep no calls. The ceiling is
+// the cost of drawing the same points as bare lines on the same graph and map surfaces; the figure
+// that matters is redraw / ceiling.
 
 #include "platform/recording_surface.h"
 #include "support/temp_dir.h"
@@ -10,6 +11,7 @@
 #include "views/graph/view_fixtures.h"
 #include "views/graph/view_windows.h"
 #include "views/table/colour_cycle.h"
+#include "views/table/timing_table.h"
 #include "views/track/track_map.h"
 
 #include <benchmark/benchmark.h>
@@ -32,6 +34,9 @@ struct Field {
     ViewState view;
     RecordingSurface graph{343, 389};
     RecordingSurface track{409, 409};
+    RecordingSurface table{745, 173};
+    MemoryTableScrollBar table_vertical{0, 0, 0}, table_horizontal{0, 0, 0};
+    HotRegions regions;
     TrackMap map;
     std::vector<DrawCall> graph_lines, track_lines; // every line one redraw draws, for the ceiling
 
@@ -66,6 +71,11 @@ struct Field {
         track_lines = track.calls_of(DrawCall::Kind::line);
         graph.set_keeping_calls(false);
         track.set_keeping_calls(false);
+        table.set_keeping_calls(false);
+    }
+
+    void redraw_the_table() {
+        redraw_table(*race, view.keycodes_visible, {table, table_vertical, table_horizontal, regions});
     }
 
     // An outline of 3000 segments: the inner and outer edge of the road and a wall.
@@ -106,6 +116,24 @@ void BM_FullRedraw(benchmark::State& state) {
     state.counters["lines"] = static_cast<double>(f.graph_lines.size() + f.track_lines.size());
 }
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMicrosecond);
+
+// What a change of selection costs: the table, then the map and the graph.
+void BM_TableGraphMapRedraw(benchmark::State& state) {
+    Field& f = field();
+    for (auto _ : state) {
+        f.redraw_the_table();
+        f.redraw();
+        benchmark::ClobberMemory();
+    }
+    state.counters["regions"] = static_cast<double>(f.regions.num_hot());
+}
+BENCHMARK(BM_TableGraphMapRedraw)->Unit(benchmark::kMicrosecond);
+
+void BM_TableRedraw(benchmark::State& state) {
+    Field& f = field();
+    for (auto _ : state) f.redraw_the_table();
+}
+BENCHMARK(BM_TableRedraw)->Unit(benchmark::kMicrosecond);
 
 void BM_GraphRedraw(benchmark::State& state) {
     Field& f = field();
@@ -159,7 +187,7 @@ public:
         ConsoleReporter::Finalize();
         const double ceiling = times_["BM_Ceiling_BareLines"];
         if (ceiling <= 0) return;
-        for (const char* name : {"BM_FullRedraw", "BM_GraphRedraw", "BM_TrackRedraw"})
+        for (const char* name : {"BM_TableGraphMapRedraw", "BM_FullRedraw", "BM_GraphRedraw", "BM_TrackRedraw"})
             std::printf("%-16s %.2f x the ceiling of both views\n", name, times_[name] / ceiling);
     }
 

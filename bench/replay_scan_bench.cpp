@@ -1,10 +1,11 @@
-// The replay scan and the whole load of a full-size replay: 22 cars, about 27000 samples each,
-// with other data between the samples. The scan is reported beside memchr over the same bytes
+// The replay scan and the whole load of a full-size replay: 22 cars, 27000 samples each, with
+// other data between the samples. The scan is reported beside memchr over the same bytes
 // looking for the marker's top byte (the candidates the scan has to look at), measured in the
 // same run.
 
 #include "replay/loading.h"
 #include "replay/replay_reader.h"
+#include "replay_generator.h"
 #include "replay_writer.h"
 
 #include <benchmark/benchmark.h>
@@ -21,38 +22,10 @@ namespace {
 
 using namespace tarvex;
 
-constexpr int bench_cars = 22;
-constexpr int bench_samples = 27000;
-
-// Cars circling Monza's start/finish line at different paces, sampled at 10 Hz, each sample
-// behind a record of other data (8 to 60 bytes of numbers that hold no marker).
+// The stand-in game's benchmark race: Monza, 22 cars, 26 laps, 27000 samples per car, each sample
+// among records of other data.
 const std::vector<std::uint8_t>& full_replay() {
-    static const std::vector<std::uint8_t> bytes = [] {
-        tools::ReplayWriter w;
-        w.header("GP2000 MONZ", "season00\\tracks\\monz.aiw", bench_cars);
-        for (int c = 1; c <= bench_cars; ++c)
-            w.car({"Driver " + std::to_string(c), "#" + std::to_string(c) + " Team", "x", "v.veh"});
-        std::mt19937 rng(42);
-        std::uniform_real_distribution<float> value(-3000.0f, 3000.0f);
-        std::uniform_int_distribution<int> words(2, 15);
-        const double mx = 37.835, mz = -9.43, lx = 17.37, lz = 73.38, len = std::hypot(lx, lz);
-        for (int i = 0; i < bench_samples; ++i) {
-            for (int c = 1; c <= bench_cars; ++c) {
-                tools::ReplayWriter other;
-                for (int k = words(rng); k > 0; --k) other.f32(value(rng));
-                if (tools::contains_marker(other.bytes())) continue;
-                w.raw(other.bytes());
-                const double t = i * 0.1;
-                const double lap = 80 + c;
-                const double radius = 60 * lap / (2 * std::numbers::pi);
-                const double theta = 2 * std::numbers::pi * (t - 60) / lap;
-                const double a = radius * std::sin(theta), b = -radius + radius * std::cos(theta);
-                w.sample(c, static_cast<float>(t), static_cast<float>(mx + (a * lz + b * lx) / len), 3.0f,
-                         static_cast<float>(mz + (-a * lx + b * lz) / len));
-            }
-        }
-        return w.bytes();
-    }();
+    static const std::vector<std::uint8_t> bytes = tools::make_benchmark_replay(2000);
     return bytes;
 }
 

@@ -4,11 +4,14 @@
 
 #include "app/ini_settings.h"
 #include "app/replay_fixture.h"
+#include "replay_generator.h"
 #include "platform/ansi_text.h"
 #include "platform/qt/surface_widget.h"
 #include "platform/qt_application.h"
 #include "platform/scripted_dialogs.h"
 #include "views/table/timing_table.h"
+
+#include <map>
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -232,8 +235,15 @@ TEST_F(MainViewTest, KeycodesSwitchWritesItsSettingAndRedraws) {
 }
 
 TEST_F(MainViewTest, ScreenshotRendersTheStoredSizeWithoutADialog) {
+    // A real circuit: cars at racing speed, so traces lie inside the graph's start-up window.
+    tools::ReplaySpec spec;
+    spec.circuit = "mnca", spec.cars = 6, spec.laps = 2, spec.pit_stops = 0, spec.retirements = 0;
     const fs::path replay = dir / "for the screenshot.vcr";
-    ASSERT_TRUE(testing::write_monza_replay(replay, 6));
+    {
+        tools::ReplayWriter w;
+        w.raw(tools::generate_replay(spec).bytes);
+        ASSERT_TRUE(w.save(replay.string()));
+    }
     const fs::path shot = dir / "window.png";
     // The program reads the config.ini beside it; the picture has the size stored there.
     const fs::path program = TARVEX_PROGRAM;
@@ -267,6 +277,24 @@ TEST_F(MainViewTest, ScreenshotRendersTheStoredSizeWithoutADialog) {
         }
     EXPECT_GT(yellow, 100);
     EXPECT_GT(lit, 2000);
+    // Below the table, the map (left) and the graph (right) draw every car's fastest lap in its
+    // colour (red, green, RGB(70,70,255), yellow, magenta, cyan for cars 1 to 6).
+    const QRgb lap_colours[] = {0xFF0000, 0x00FF00, 0x4646FF, 0xFFFF00, 0xFF00FF, 0x00FFFF};
+    std::map<QRgb, int> map_pixels, graph_pixels;
+    for (int y = 215; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb p = picture.pixel(x, y) & 0xFFFFFF;
+            ++(x < picture.width() * 0.53 ? map_pixels : graph_pixels)[p];
+        }
+    int map_colours = 0, graph_colours = 0, map_total = 0;
+    for (QRgb c : lap_colours) {
+        map_total += map_pixels[c];
+        map_colours += map_pixels[c] > 0;
+        graph_colours += graph_pixels[c] > 50;
+    }
+    EXPECT_EQ(graph_colours, 6); // every trace shows
+    EXPECT_GE(map_colours, 4);   // the lines lie on one another; the last cars' lines cover the first
+    EXPECT_GT(map_total, 300);
 }
 
 } // namespace
