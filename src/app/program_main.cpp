@@ -4,6 +4,7 @@
 #include "app/main_view.h"
 #include "app/program_folders.h"
 #include "app/quiet_dialogs.h"
+#include "app/termination_signals.h"
 #include "platform/qt/fonts.h"
 
 #include <QApplication>
@@ -43,6 +44,7 @@ ProgramFolders folders_for_this_run(bool screenshot) {
 } // namespace
 
 int run_program(int argc, char** argv) {
+    catch_termination_signals();
     ProgramOptions options = parse_program_options(arguments_of(argc, argv));
     if (!options.error.empty()) {
         std::cerr << "tarvex: " << options.error << "\n\n" << usage_text();
@@ -75,6 +77,8 @@ int run_program(int argc, char** argv) {
     const ProgramFolders folders = folders_for_this_run(screenshot);
     QuietDialogs quiet(std::cerr);
     MainView window(folders, screenshot ? static_cast<Dialogs*>(&quiet) : nullptr);
+    // A termination signal closes every window (the hotlap client too) and so runs the shutdown.
+    TerminationSignals termination([] { QApplication::closeAllWindows(); });
     const StartupOptions startup{folders.writable_dir + "config.ini", arguments, screenshot};
     if (window.start_up(startup) == StartupResult::ended) return 1;
 

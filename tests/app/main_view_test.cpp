@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -295,6 +296,41 @@ TEST_F(MainViewTest, ScreenshotRendersTheStoredSizeWithoutADialog) {
     EXPECT_EQ(graph_colours, 6); // every trace shows
     EXPECT_GE(map_colours, 4);   // the lines lie on one another; the last cars' lines cover the first
     EXPECT_GT(map_total, 300);
+}
+
+// Whether the process has installed its own handler for signal (its "SigCgt" mask in /proc).
+bool catches_signal(qint64 pid, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
+TEST_F(MainViewTest, TerminationSignalRunsTheShutdownAndWritesTheSettings) {
+    // A copy of the program in the test's folder, so the config.ini beside it is the test's own.
+    const fs::path program = dir / "tarvex";
+    fs::copy_file(TARVEX_PROGRAM, program);
+    const fs::path replay = dir / "race.vcr";
+    ASSERT_TRUE(testing::write_monza_replay(replay, 2));
+    QProcess run;
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    run.setProcessEnvironment(environment);
+    run.start(QString::fromStdString(program.string()), {QString::fromStdString(replay.string())});
+    ASSERT_TRUE(run.waitForStarted(30000));
+    for (int i = 0; i < 600 && !catches_signal(run.processId(), SIGTERM); ++i) run.waitForFinished(50);
+    ASSERT_TRUE(catches_signal(run.processId(), SIGTERM));
+    run.terminate(); // SIGTERM
+    ASSERT_TRUE(run.waitForFinished(60000));
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << run.readAll().toStdString();
+    EXPECT_EQ(run.exitCode(), 0);
+    IniSettings written;
+    written.load_settings((dir / "config.ini").string());
+    EXPECT_EQ(written.get_setting("f1_2000_dir", "?"), "c:\\f1\\");
+    EXPECT_EQ(written.get_setting("form.width", "?"), "11925");
+    EXPECT_NE(written.get_setting("form.left", "?"), "?");
+    EXPECT_NE(written.get_setting("graphview_widelines", "?"), "?"); // the view options reached the file
 }
 
 } // namespace
