@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace tarvex {
 namespace {
@@ -239,6 +240,46 @@ TEST_F(ReplayReader, ProgressIsReportedInRisingWholePercentagesUpTo100) {
     EXPECT_EQ(hooks.progress.back(), 100);
     EXPECT_TRUE(std::is_sorted(hooks.progress.begin(), hooks.progress.end()));
     EXPECT_EQ(std::adjacent_find(hooks.progress.begin(), hooks.progress.end()), hooks.progress.end());
+}
+
+TEST_F(ReplayReader, DamagedFilesAreLoadedOrRefusedWholeAndNeverReadPastTheirEnd) {
+    auto good = replay_with_cars("MONZ", cars(3));
+    for (int i = 0; i < 200; ++i) {
+        good.raw("other");
+        good.sample(1 + i % 3, static_cast<float>(i), 1, 2, 3);
+    }
+    ASSERT_FALSE(load(good, "first.vcr"));
+    std::mt19937 rng(7);
+    int refusals = 0, loads = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::uint8_t> bytes = good.bytes();
+        // Cut the file somewhere, flip a few bytes, or both; the header and car records are the
+        // first ~250 bytes, so most damage lands there.
+        if (rng() % 2) bytes.resize(rng() % bytes.size());
+        for (int flips = static_cast<int>(rng() % 4); flips > 0 && !bytes.empty(); --flips)
+            bytes[rng() % std::min<std::size_t>(bytes.size(), 300)] = static_cast<std::uint8_t>(rng());
+        const RaceSnapshot before = snapshot(race());
+        const int cars_before = race().num_cars;
+        const auto refused = read_replay(*state, dir.write("damaged.vcr", bytes).string(), hooks);
+        ++(refused ? refusals : loads);
+        if (refused) {
+            EXPECT_EQ(snapshot(race()), before) << "round " << round;
+        } else {
+            EXPECT_GE(race().num_cars, 0);
+            EXPECT_LE(race().num_cars, max_cars);
+            if (race().current_track == before.current_track) {
+                EXPECT_GE(race().num_cars, cars_before);
+            }
+        }
+        for (int c = 0; c <= max_cars; ++c) ASSERT_LE(race().num_samples[c], max_samples);
+        EXPECT_FALSE(state->flags.loading);
+        if (race().num_cars >= 20) { // start again, so later files have room for their cars
+            state = std::make_unique<ProgramState>();
+            ASSERT_FALSE(load(good, "reset.vcr"));
+        }
+    }
+    EXPECT_GT(refusals, 30); // both outcomes were exercised
+    EXPECT_GT(loads, 30);
 }
 
 TEST(CircuitTable, CodesAreFoundAnywhereInTableOrderWhateverTheirCase) {
