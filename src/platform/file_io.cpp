@@ -3,15 +3,18 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace tarvex {
 
-FileBytes read_whole_file(const std::filesystem::path& path) {
+FileBytes read_whole_file(const std::filesystem::path& path, std::uintmax_t max_bytes) {
     FileBytes result;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a named pipe would otherwise wait for a writer forever. It has no effect
+    // on reading a regular file, the only kind read past the check below.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         result.error = std::strerror(errno);
         return result;
@@ -22,7 +25,19 @@ FileBytes read_whole_file(const std::filesystem::path& path) {
         ::close(fd);
         return result;
     }
-    result.bytes.resize(static_cast<std::size_t>(info.st_size));
+    if (static_cast<std::uintmax_t>(info.st_size) > max_bytes) {
+        result.error = "it is too large (" + std::to_string(info.st_size / (1024 * 1024)) + " MiB; the limit is " +
+                       std::to_string(max_bytes / (1024 * 1024)) + " MiB)";
+        ::close(fd);
+        return result;
+    }
+    try {
+        result.bytes.resize(static_cast<std::size_t>(info.st_size));
+    } catch (const std::bad_alloc&) {
+        result.error = "there is not enough memory to read it";
+        ::close(fd);
+        return result;
+    }
     std::size_t done = 0;
     while (done < result.bytes.size()) {
         const ssize_t n = ::read(fd, result.bytes.data() + done, result.bytes.size() - done);

@@ -16,8 +16,14 @@ struct FileBytes {
     bool ok() const { return error.empty(); }
 };
 
-// Reads a whole file with one read. A missing, unreadable or non-regular file gives an error text.
-FileBytes read_whole_file(const std::filesystem::path& path);
+// No replay, hotlap, game or settings file comes anywhere near this size; a larger file is refused
+// before a single byte is read, so a stranger's file cannot exhaust memory.
+inline constexpr std::uintmax_t max_file_bytes = 512u * 1024u * 1024u;
+
+// Reads a whole file with one read. A missing, unreadable or non-regular file (a folder, a named
+// pipe, a socket, a device), a file larger than max_bytes and a failed allocation give an error
+// text. It never waits for a writer: the file is opened without blocking and checked before reading.
+FileBytes read_whole_file(const std::filesystem::path& path, std::uintmax_t max_bytes = max_file_bytes);
 
 // Writes the bytes to a temporary file in the target's folder and renames it over the target,
 // so a failure leaves any earlier file untouched and no half-written file behind.

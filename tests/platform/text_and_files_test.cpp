@@ -3,6 +3,7 @@
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace tarvex {
 namespace {
@@ -37,6 +38,28 @@ TEST(FileIo, ReadsWholeFilesAndReportsWhyOneCannotBeRead) {
     EXPECT_EQ(read.bytes, (std::vector<std::uint8_t>{'a', 0, 'b'}));
     EXPECT_FALSE(read_whole_file(dir / "missing").ok());
     EXPECT_FALSE(read_whole_file(dir.path()).ok());
+}
+
+// A named pipe with no writer, a device and a file over the size limit are refused at once:
+// none of them may block the reader or make it allocate the file's claimed size.
+TEST(FileIo, NeverWaitsOnPipesOrDevicesAndRefusesHugeFiles) {
+    TempDir dir;
+    const auto pipe = dir / "replay.vcr";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const FileBytes from_pipe = read_whole_file(pipe);
+    EXPECT_EQ(from_pipe.error, "it is not a regular file");
+    EXPECT_TRUE(from_pipe.bytes.empty());
+    EXPECT_EQ(read_whole_file("/dev/zero").error, "it is not a regular file");
+
+    const auto sparse = dir.write("huge.vcr", "");
+    std::filesystem::resize_file(sparse, 100ull * 1024 * 1024 * 1024);
+    const FileBytes huge = read_whole_file(sparse);
+    EXPECT_NE(huge.error.find("too large"), std::string::npos) << huge.error;
+    EXPECT_TRUE(huge.bytes.empty());
+
+    const auto small = dir.write("small.lap", std::string(1025, 'x'));
+    EXPECT_FALSE(read_whole_file(small, 1024).ok());
+    EXPECT_EQ(read_whole_file(small, 1025).bytes.size(), 1025u);
 }
 
 TEST(FileIo, AtomicWriteReplacesTheFileOrLeavesTheOldOneIntact) {
