@@ -1,5 +1,7 @@
 #include "app/program_folders.h"
 
+#include "support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -38,7 +40,36 @@ TEST(ProgramFoldersTest, InstalledBinaryFindsItsDataInShare) {
     fs::create_directories(root / "bin");
     fs::create_directories(root / "share" / "tarvex" / "tracks");
     EXPECT_EQ(find_data_folder(root / "bin"), root / "share" / "tarvex");
+    EXPECT_TRUE(is_installed_layout(root / "bin"));
+    // A copy with its own tracks beside it is no installation, even inside such a tree.
+    fs::create_directories(root / "bin" / "tracks");
+    EXPECT_EQ(find_data_folder(root / "bin"), root / "bin");
+    EXPECT_FALSE(is_installed_layout(root / "bin"));
     fs::remove_all(root);
+}
+
+// An installed program keeps its settings in the user's folder even where it could write beside
+// itself (root may write to /usr/bin), unless a config.ini already sits there from earlier runs.
+TEST(ProgramFoldersTest, InstalledProgramWritesInTheUserFolderUnlessItsConfigIsBesideIt) {
+    const testing::TempDir temp;
+    const fs::path bin = temp / "usr/bin", user = temp / "home/.config/tarvex";
+    fs::create_directories(bin);
+    fs::create_directories(temp / "usr/share/tarvex/tracks");
+
+    EXPECT_EQ(writable_folder(bin, user), user);
+    EXPECT_FALSE(fs::exists(user)) << "deciding creates nothing";
+    EXPECT_EQ(choose_writable_folder(bin, user), user);
+    EXPECT_TRUE(fs::is_directory(user));
+    EXPECT_TRUE(fs::is_empty(bin));
+    const ProgramFolders folders = program_folders(bin, user);
+    EXPECT_EQ(folders.data_dir, (temp / "usr/share/tarvex").string() + "/");
+    EXPECT_EQ(folders.writable_dir, user.string() + "/");
+
+    const fs::path kept = temp.write("usr/bin/config.ini", "[TARVEX]\r\nform.left :  0\r\n");
+    EXPECT_EQ(writable_folder(bin, user), bin);
+    fs::remove(kept);
+    fs::create_directory(kept); // not a file: not a settings file to keep using
+    EXPECT_EQ(writable_folder(bin, user), user);
 }
 
 } // namespace
