@@ -79,30 +79,30 @@ double torque_at(const TeamSpec& spec, double rpm) {
 } // namespace
 
 const std::array<SeasonCar, 22>& season_cars() {
-    // Drivers are the installation's own invented names; some use Windows-1252 letters.
+    // Drivers are invented names that stand for no real person; some use Windows-1252 letters.
     static const std::array<SeasonCar, 22> cars = {{
-        {18, "Arrows", "arrows", "g18gpxa.veh", "Pablo de Lorca", "A21", "Supertec FB02"},
-        {19, "Arrows", "arrows", "g19gpxa.veh", "Jos Verbeek", "A21", "Supertec FB02"},
-        {22, "BAR", "bar", "g22gpxa.veh", "Jacques Villemure", "002", "Honda RA000E"},
-        {23, "BAR", "bar", "g23gpxa.veh", "Ricardo Zanetti", "002", "Honda RA000E"},
-        {11, "Benetton", "benetton", "h11gpxa.veh", "Gianni Fabbri", "B200", "Playlife FB02"},
-        {12, "Benetton", "benetton", "h12gpxa.veh", "Aur\xE9lien Vautrin", "B200", "Playlife FB02"},
-        {3, "Ferrari", "ferrari", "g03gpxa.veh", "Matthias Sch\xF6ller", "F1-2000", "Ferrari 049"},
-        {4, "Ferrari", "ferrari", "g04gpxa.veh", "Rubens Tavares", "F1-2000", "Ferrari 049"},
-        {7, "Jaguar", "jaguar", "i07gpxa.veh", "Eamon Dwyer", "R1", "Cosworth CR-2"},
-        {8, "Jaguar", "jaguar", "i08gpxa.veh", "Jonny Harbert", "R1", "Cosworth CR-2"},
-        {5, "Jordan", "jordan", "j05gpxa.veh", "Heiko Frenzel", "EJ10", "Mugen-Honda MF301HE"},
-        {6, "Jordan", "jordan", "j06gpxa.veh", "Jacopo Trevisan", "EJ10", "Mugen-Honda MF301HE"},
-        {1, "McLaren", "mclaren", "g01gpxa.veh", "Mikko Hallberg", "MP4/15", "Mercedes FO110J"},
-        {2, "McLaren", "mclaren", "g02gpxa.veh", "Duncan Colwyn", "MP4/15", "Mercedes FO110J"},
-        {20, "Minardi", "minardi", "h20gpxa.veh", "Mart\xED Soler", "M02", "Fondmetal RV10"},
-        {21, "Minardi", "minardi", "h21gpxa.veh", "Gast\xF3n Mazzini", "M02", "Fondmetal RV10"},
-        {14, "Prost", "prost", "g14gpxa.veh", "Jean Delorme", "AP03", "Peugeot A20"},
-        {15, "Prost", "prost", "g15gpxa.veh", "Nils Heidkamp", "AP03", "Peugeot A20"},
-        {16, "Sauber", "sauber", "g16gpxa.veh", "Mika Salonen", "C19", "Petronas SPE04A"},
-        {17, "Sauber", "sauber", "g17gpxa.veh", "Paulo Ferreira", "C19", "Petronas SPE04A"},
-        {9, "Williams", "williams", "h09gpxa.veh", "Rafe Schreiber", "FW22", "BMW E41"},
-        {10, "Williams", "williams", "h10gpxa.veh", "Jens Bolton", "FW22", "BMW E41"},
+        {18, "Arrows", "arrows", "g18gpxa.veh", "Aldo Quennerstedt", "A21", "Supertec FB02"},
+        {19, "Arrows", "arrows", "g19gpxa.veh", "Wietse Brankhorst", "A21", "Supertec FB02"},
+        {22, "BAR", "bar", "g22gpxa.veh", "Corentin Maillebois", "002", "Honda RA000E"},
+        {23, "BAR", "bar", "g23gpxa.veh", "Davi Quintarelo", "002", "Honda RA000E"},
+        {11, "Benetton", "benetton", "h11gpxa.veh", "Ottavio Scarpellone", "B200", "Playlife FB02"},
+        {12, "Benetton", "benetton", "h12gpxa.veh", "Aur\xE9lien Pascaudet", "B200", "Playlife FB02"},
+        {3, "Ferrari", "ferrari", "g03gpxa.veh", "Lorenz M\xF6llendiek", "F1-2000", "Ferrari 049"},
+        {4, "Ferrari", "ferrari", "g04gpxa.veh", "Caio Brandalise", "F1-2000", "Ferrari 049"},
+        {7, "Jaguar", "jaguar", "i07gpxa.veh", "Fergal Ashcombe", "R1", "Cosworth CR-2"},
+        {8, "Jaguar", "jaguar", "i08gpxa.veh", "Rowan Pettifer", "R1", "Cosworth CR-2"},
+        {5, "Jordan", "jordan", "j05gpxa.veh", "Henrik Quastwald", "EJ10", "Mugen-Honda MF301HE"},
+        {6, "Jordan", "jordan", "j06gpxa.veh", "Emilio Vantorrese", "EJ10", "Mugen-Honda MF301HE"},
+        {1, "McLaren", "mclaren", "g01gpxa.veh", "Esko Tallqvist", "MP4/15", "Mercedes FO110J"},
+        {2, "McLaren", "mclaren", "g02gpxa.veh", "Callum Wrayfield", "MP4/15", "Mercedes FO110J"},
+        {20, "Minardi", "minardi", "h20gpxa.veh", "Mart\xED Olzinelles", "M02", "Fondmetal RV10"},
+        {21, "Minardi", "minardi", "h21gpxa.veh", "Ram\xF3n Estivariz", "M02", "Fondmetal RV10"},
+        {14, "Prost", "prost", "g14gpxa.veh", "Thibaut Clermontel", "AP03", "Peugeot A20"},
+        {15, "Prost", "prost", "g15gpxa.veh", "Till Wendeborn", "AP03", "Peugeot A20"},
+        {16, "Sauber", "sauber", "g16gpxa.veh", "Aarno Kivilahti", "C19", "Petronas SPE04A"},
+        {17, "Sauber", "sauber", "g17gpxa.veh", "Renato Albuquerme", "C19", "Petronas SPE04A"},
+        {9, "Williams", "williams", "h09gpxa.veh", "Konrad Eisengrund", "FW22", "BMW E41"},
+        {10, "Williams", "williams", "h10gpxa.veh", "Ollie Fenwright", "FW22", "BMW E41"},
     }};
     return cars;
 }
@@ -363,7 +363,7 @@ const std::vector<PlayerSetup>& standin_players() {
     static const std::vector<PlayerSetup> players = [] {
         std::vector<PlayerSetup> list;
         PlayerSetup clean;
-        clean.driver = "Tom Hartley";
+        clean.driver = "Tom Penhallow";
         list.push_back(clean);
 
         PlayerSetup aids;

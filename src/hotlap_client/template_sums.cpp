@@ -10,28 +10,28 @@ namespace {
 // tarvex-encode-template --sums-source.
 constexpr std::int64_t shipped_sums[] = {
     708096231, // default.vhs.enc
-    567552385, // g01gpxa.veh.enc
-    631169481, // g02gpxa.veh.enc
-    310154634, // g03gpxa.veh.enc
-    686749763, // g04gpxa.veh.enc
-    932832605, // g14gpxa.veh.enc
-    817518652, // g15gpxa.veh.enc
-    417985786, // g16gpxa.veh.enc
-    990358518, // g17gpxa.veh.enc
-    462636249, // g18gpxa.veh.enc
-    629643916, // g19gpxa.veh.enc
-    938993656, // g22gpxa.veh.enc
-    754749214, // g23gpxa.veh.enc
-    609199363, // h09gpxa.veh.enc
-    892040937, // h10gpxa.veh.enc
-    488373680, // h11gpxa.veh.enc
-    548347050, // h12gpxa.veh.enc
-    552892671, // h20gpxa.veh.enc
-    375295238, // h21gpxa.veh.enc
-    233445382, // i07gpxa.veh.enc
-    188768303, // i08gpxa.veh.enc
-    451816672, // j05gpxa.veh.enc
-    725398739, // j06gpxa.veh.enc
+    855470124, // g01gpxa.veh.enc
+    713985243, // g02gpxa.veh.enc
+    306686799, // g03gpxa.veh.enc
+    247945438, // g04gpxa.veh.enc
+    963907455, // g14gpxa.veh.enc
+    335508218, // g15gpxa.veh.enc
+    761224012, // g16gpxa.veh.enc
+    884061329, // g17gpxa.veh.enc
+    198160859, // g18gpxa.veh.enc
+    689030827, // g19gpxa.veh.enc
+    85278063, // g22gpxa.veh.enc
+    150366990, // g23gpxa.veh.enc
+    657521150, // h09gpxa.veh.enc
+    329070644, // h10gpxa.veh.enc
+    463470020, // h11gpxa.veh.enc
+    776423525, // h12gpxa.veh.enc
+    422057146, // h20gpxa.veh.enc
+    359248236, // h21gpxa.veh.enc
+    326362943, // i07gpxa.veh.enc
+    611985794, // i08gpxa.veh.enc
+    783503543, // j05gpxa.veh.enc
+    368074538, // j06gpxa.veh.enc
     826455697, // terradry.aiw.enc
     610517649, // terrawet.aiw.enc
 };
@@ -41,8 +41,7 @@ static_assert(std::size(shipped_sums) == std::tuple_size_v<decltype(accepted_tem
 
 const std::array<std::int64_t, 25> accepted_template_sums = [] {
     std::array<std::int64_t, 25> sums{};
-    for (std::size_t i = 0; i < sums.size(); ++i)
-        sums[i] = shipped_sums[i];
+    for (std::size_t i = 0; i < sums.size(); ++i) sums[i] = shipped_sums[i];
     return sums;
 }();
 

@@ -110,7 +110,7 @@ TEST_F(ShippedTemplates, TheStandInInstallationPassesTheValidation) {
     PlayerSetupValidation validation({shipped, dir / "work", GamePathResolver(), &stamps, {}});
 
     const std::map<std::string, std::string> help = {
-        {"Tom Hartley", "HELP: none"},
+        {"Tom Penhallow", "HELP: none"},
         {"Ana Ribeiro", "HELP:ABS, Throttle, Braking, AutoShifting, Spin recovery"},
         {"Pete Walsh", "HELP: noneRaceWet,RaceRain,"},
         {"Lena Vogt", "HELP: none"},
@@ -123,7 +123,7 @@ TEST_F(ShippedTemplates, TheStandInInstallationPassesTheValidation) {
             EXPECT_EQ(validation.validate(f1_2000_dir, name, tools::vehicle_game_path(car)),
                       "VEH: ok;  TRACK: ok;  " + help.at(player.driver) + " " + version_suffix())
                 << name;
-            if (player.driver != "Tom Hartley") break;
+            if (player.driver != "Tom Penhallow") break;
         }
     }
     // Nothing decoded is left in the shipped folder; the vehicle templates are removed again.

@@ -27,7 +27,7 @@ protected:
         const auto& cars = tools::season_cars();
         tools::ReplayWriter replay;
         replay.header("IMOL 2000", "season00\\tracks\\imol.aiw", 3);
-        replay.car({"Tom Hartley*", "#" + std::to_string(cars[12].number) + " McLaren*", "",
+        replay.car({"Tom Penhallow*", "#" + std::to_string(cars[12].number) + " McLaren*", "",
                     tools::vehicle_game_path(cars[12])});
         replay.car({"Ana Ribeiro", "#4 Ferrari", "", tools::vehicle_game_path(cars[6])});
         replay.car({"Nobody Known", "#9 Jordan", "", tools::vehicle_game_path(cars[10])});
@@ -55,7 +55,7 @@ TEST_F(ValidateCommand, PrintsEveryCarsValidationText) {
     const std::string text = out.str();
     EXPECT_THAT(text, HasSubstr("Circuit: Imola\n"));
     EXPECT_THAT(text,
-                HasSubstr("Car 1: Tom Hartley  #1  McLaren\n  vehicle file: " + (dir / "game").string() +
+                HasSubstr("Car 1: Tom Penhallow  #1  McLaren\n  vehicle file: " + (dir / "game").string() +
                           "/season00\\vehicles\\mclaren\\g01gpxa.veh\n  VEH: ok;  TRACK: ok;  HELP: none " +
                           version_suffix() + "\n"));
     EXPECT_THAT(text, HasSubstr("Car 2: Ana Ribeiro  #4  Ferrari\n"));

@@ -90,7 +90,7 @@ TEST(GeneratedReplay, RaceLapsPitStopsAndFinishMatchTheTruth) {
     spec.seed = 11;
     spec.pit_stops = 1;
     spec.retirements = 1;
-    spec.player = "Tom Hartley";
+    spec.player = "Tom Penhallow";
     const GeneratedReplay replay = generate_replay(spec);
     const ReplayTruth& truth = replay.truth;
     int pit_laps = 0, retired = 0;
