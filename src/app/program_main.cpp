@@ -5,6 +5,7 @@
 #include "app/program_folders.h"
 #include "app/quiet_dialogs.h"
 #include "app/termination_signals.h"
+#include "app/window_icon.h"
 #include "platform/qt/fonts.h"
 
 #include <QApplication>
@@ -37,7 +38,7 @@ ProgramFolders folders_for_this_run(bool screenshot) {
             .toStdString();
     if (!screenshot) return program_folders(program, user);
     // A screenshot run writes nothing, so it creates no folder either.
-    const std::filesystem::path writable = folder_is_writable(program) ? program : user;
+    const std::filesystem::path writable = writable_folder(program, user);
     return {folder_text(program), folder_text(find_data_folder(program)), folder_text(writable)};
 }
 
@@ -69,6 +70,7 @@ int run_program(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tarvex"));
+    set_desktop_identity();
     install_font_substitutions();
     // Qt has taken its own options out of argv; the rest are ours.
     options = parse_program_options(arguments_of(argc, argv));
