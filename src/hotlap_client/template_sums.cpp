@@ -12,26 +12,26 @@ constexpr std::int64_t shipped_sums[] = {
     708096231, // default.vhs.enc
     855470124, // g01gpxa.veh.enc
     713985243, // g02gpxa.veh.enc
-    306686799, // g03gpxa.veh.enc
+    278594695, // g03gpxa.veh.enc
     247945438, // g04gpxa.veh.enc
-    963907455, // g14gpxa.veh.enc
+    355524375, // g14gpxa.veh.enc
     335508218, // g15gpxa.veh.enc
     761224012, // g16gpxa.veh.enc
-    884061329, // g17gpxa.veh.enc
-    198160859, // g18gpxa.veh.enc
-    689030827, // g19gpxa.veh.enc
-    85278063, // g22gpxa.veh.enc
+    961485092, // g17gpxa.veh.enc
+    26345752, // g18gpxa.veh.enc
+    770520613, // g19gpxa.veh.enc
+    939908780, // g22gpxa.veh.enc
     150366990, // g23gpxa.veh.enc
-    657521150, // h09gpxa.veh.enc
+    755928153, // h09gpxa.veh.enc
     329070644, // h10gpxa.veh.enc
-    463470020, // h11gpxa.veh.enc
-    776423525, // h12gpxa.veh.enc
+    678503523, // h11gpxa.veh.enc
+    261951670, // h12gpxa.veh.enc
     422057146, // h20gpxa.veh.enc
     359248236, // h21gpxa.veh.enc
     326362943, // i07gpxa.veh.enc
     611985794, // i08gpxa.veh.enc
     783503543, // j05gpxa.veh.enc
-    368074538, // j06gpxa.veh.enc
+    808966326, // j06gpxa.veh.enc
     826455697, // terradry.aiw.enc
     610517649, // terrawet.aiw.enc
 };
