@@ -14,10 +14,11 @@ set(CPACK_PACKAGE_DESCRIPTION
     "the game's replay files (.vcr), splits every car's position samples into laps\n"
     "and shows them as a timing table, speed traces against time or distance and a\n"
     "track map of driving lines, tied together by one cursor. Drivers trade single\n"
-    "laps as hotlap files (.lap); a secure hotlap client watches the game's replay\n"
-    "folder during a competition run and records a verdict for every car.\n"
+    "laps as hotlap files (.lap), and a secure hotlap client watches the game's\n"
+    "replay folder during a competition run and records a verdict for every car.\n"
     "\n"
     "The command-line tool tarvex-cli prints lap tables and extracts hotlaps in bulk.")
+# (No ";" in the text: CMake would take it for a list separator.)
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${TARVEX_PACKAGE_MAINTAINER})
