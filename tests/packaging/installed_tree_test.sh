@@ -73,6 +73,9 @@ desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop-
 grep -qx "Exec=tarvex %F" "$prefix/share/applications/$id.desktop" || fail "Exec is not 'tarvex %F'"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" >"$tmp/appstream.txt" 2>&1 ||
     fail "appstreamcli validate: $(cat "$tmp/appstream.txt")"
+# The metainfo together with the desktop entry it launches, as a software centre reads them.
+appstreamcli validate-tree --no-net "$prefix" >"$tmp/appstream-tree.txt" 2>&1 ||
+    fail "appstreamcli validate-tree: $(cat "$tmp/appstream-tree.txt")"
 
 # The file types in a data folder of their own, as update-mime-database builds it for a user.
 mkdir -p "$XDG_DATA_HOME/mime/packages" "$XDG_DATA_HOME/applications"
