@@ -2,8 +2,8 @@
 # Installs the build tree into a temporary prefix and uses it as a person who installed Tarvex
 # would: the programs run from the prefix and find their data in share/tarvex and their settings
 # under $XDG_CONFIG_HOME; the desktop entry, metainfo and file types pass their validators and
-# map .vcr and .lap files; the man pages and the completion know every command and option of
-# --help; the Debian package builds and holds the same files.
+# map .vcr and .lap files; the man pages and the bash and zsh completion know every command and
+# option of --help; the Debian package builds and holds the same files.
 #
 #   installed_tree_test.sh BUILD_DIR MAKE_INSTALL_PROGRAM
 set -euo pipefail
@@ -29,7 +29,8 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/tarvex bin/tarvex-cli share/tarvex/tracks/mnca.dat share/tarvex/tracks/README.md \
     share/tarvex/templates/default.vhs.enc "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" \
     "share/mime/packages/$id.xml" "share/icons/hicolor/scalable/apps/$id.svg" \
-    share/man/man1/tarvex.1.gz share/man/man1/tarvex-cli.1.gz share/bash-completion/completions/tarvex-cli; do
+    share/man/man1/tarvex.1.gz share/man/man1/tarvex-cli.1.gz share/bash-completion/completions/tarvex-cli \
+    share/zsh/vendor-completions/_tarvex-cli; do
     expect_file "$prefix/$f"
 done
 [ "$(find "$prefix/share/tarvex/templates" -name '*.enc' | wc -l)" -eq 25 ] || fail "not 25 templates"
@@ -142,6 +143,21 @@ help_options=$(grep -Eo '(^|[ [])-{1,2}[a-z][a-z-]*' "$tmp/tarvex-cli-help.txt" 
     fail "validate completes '$(line 'validate files')'"
 [ "$(line output)" = "FAST.LAP|fast.lap|sub folder|" ] || fail "export-lap -o completes '$(line output)'"
 
+# --- zsh completion, typed into an interactive zsh: the same commands, options and names
+zsh_line() { # command line -> the matches, joined by "|"
+    timeout 60 zsh -f "$(dirname "$0")/zsh_complete.zsh" "$prefix/share/zsh/vendor-completions" "$tmp/files" "$1" |
+        sed 's/\\ / /g' | tr '\n' '|'
+}
+[ "$(zsh_line "tarvex-cli ")" = "export-lap|help|laps|validate|" ] || fail "zsh completes commands '$(zsh_line "tarvex-cli ")'"
+zsh_options=$(for c in laps export-lap validate; do zsh_line "tarvex-cli $c -"; done | tr '|' '\n' | sed '/^$/d' | sort -u | tr '\n' '|')
+[ "$zsh_options" = "$help_options" ] || fail "zsh offers options '$zsh_options', --help lists '$help_options'"
+[ "$(zsh_line "tarvex-cli laps ")" = "FAST.LAP|MONZ_RACE.VCR|Race One.Vcr|fast.lap|race.vcr|sub folder|" ] ||
+    fail "zsh: laps completes '$(zsh_line "tarvex-cli laps ")'"
+[ "$(zsh_line "tarvex-cli validate ")" = "MONZ_RACE.VCR|Race One.Vcr|race.vcr|sub folder|" ] ||
+    fail "zsh: validate completes '$(zsh_line "tarvex-cli validate ")'"
+[ "$(zsh_line "tarvex-cli export-lap -o ")" = "FAST.LAP|fast.lap|sub folder|" ] ||
+    fail "zsh: export-lap -o completes '$(zsh_line "tarvex-cli export-lap -o ")'"
+
 # --- the Debian package, built from this tree with CPack (not installed)
 cpack_log=$(cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/deb" 2>&1) || fail "cpack: $cpack_log"
 deb=$(find "$tmp/deb" -maxdepth 1 -name 'tarvex_*.deb' | head -n1)
@@ -153,7 +169,7 @@ else
         ./usr/share/tarvex/templates/default.vhs.enc "./usr/share/applications/$id.desktop" \
         "./usr/share/metainfo/$id.metainfo.xml" "./usr/share/mime/packages/$id.xml" \
         "./usr/share/icons/hicolor/256x256/apps/$id.png" ./usr/share/man/man1/tarvex.1.gz ./usr/share/man/man1/tarvex-cli.1.gz \
-        ./usr/share/bash-completion/completions/tarvex-cli; do
+        ./usr/share/bash-completion/completions/tarvex-cli ./usr/share/zsh/vendor-completions/_tarvex-cli; do
         grep -qxF -- "$f" "$tmp/deb-files.txt" || fail "the package lacks $f"
     done
     depends=$(dpkg-deb -f "$deb" Depends)
