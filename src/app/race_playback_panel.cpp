@@ -170,6 +170,7 @@ bool RacePlaybackPanel::keep_up_with_race() {
     if (follow_car_ > race.num_cars) follow_car_ = 0;
     follow_box_->setCurrentIndex(follow_car_);
     order_->setRowCount(0);
+    show_time(); // also when a load's redraw found the change, before the next frame
     return true;
 }
 
