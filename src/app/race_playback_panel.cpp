@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -119,6 +120,8 @@ void RacePlaybackPanel::build() {
     column->addLayout(follow_row);
     column->addWidget(order_, 1);
     resize(420, 520);
+    // Space and Shift+[ / ] work whichever control of the panel has the focus.
+    watch_keys({play_, speed_, slider_, follow_box_, order_});
 
     timer_ = new QTimer(this);
     timer_->setTimerType(Qt::PreciseTimer);
@@ -184,8 +187,16 @@ void RacePlaybackPanel::open_playback() {
         };
         if (!isVisible()) {
             // Beside the main window's right edge the first time; where the user left it afterwards.
-            if (QWidget* main = parentWidget(); main && pos().isNull())
-                move(main->frameGeometry().topRight() + QPoint(8, 0));
+            if (QWidget* main = parentWidget(); main && pos().isNull()) {
+                QPoint at = main->frameGeometry().topRight() + QPoint(8, 0);
+                if (const QScreen* screen = main->screen()) {
+                    // Kept on the screen: over the main window's right part when there is no room.
+                    const QRect room = screen->availableGeometry();
+                    at.setX(std::max(room.left(), std::min(at.x(), room.right() - frameGeometry().width())));
+                    at.setY(std::max(room.top(), std::min(at.y(), room.bottom() - frameGeometry().height())));
+                }
+                move(at);
+            }
         }
         timer_->start();
         redraw_map();
@@ -259,6 +270,7 @@ void RacePlaybackPanel::follow(int car) {
     const QSignalBlocker block(follow_box_);
     follow_box_->setCurrentIndex(follow_car_);
     if (open_ && follow_car_ > 0) redraw_map();
+    show_order();
 }
 
 void RacePlaybackPanel::frame() {
@@ -309,7 +321,10 @@ void RacePlaybackPanel::show_order() {
         set_cell(order_, row, col_laps, QString::number(e.car.laps), car);
         set_cell(order_, row, col_gap, to_qt(gap), car);
         set_cell(order_, row, col_interval, to_qt(e.car.state == CarState::out ? "" : gap_text(e.interval)), car);
+        // The followed car's row stays marked as the order changes.
+        if (car == follow_car_ && order_->currentRow() != row) order_->selectRow(row);
     }
+    if (follow_car_ == 0) order_->clearSelection();
 }
 
 bool RacePlaybackPanel::handle_key(int key, Qt::KeyboardModifiers modifiers) {
