@@ -90,6 +90,22 @@ void BM_PlaybackFrameX64(benchmark::State& state) {
 }
 BENCHMARK(BM_PlaybackFrameX64)->Unit(benchmark::kMillisecond);
 
+// What playback adds to a frame: every car's dot and number, and the running order with its gaps.
+void BM_PlaybackCarsAndOrderOnly(benchmark::State& state) {
+    Race& r = race();
+    const RaceData& race_data = r.program->race;
+    const double first = r.progress->first_time(), last = r.progress->last_time();
+    double time = first;
+    for (auto _ : state) {
+        time += 64.0 / 60;
+        if (time > last) time = first;
+        draw_playback_cars(*r.track, race_data, *r.progress, time);
+        const std::vector<OrderEntry> order = r.progress->running_order(time);
+        benchmark::DoNotOptimize(order.data());
+    }
+}
+BENCHMARK(BM_PlaybackCarsAndOrderOnly)->Unit(benchmark::kMillisecond);
+
 // Building the positions once per load (a walk over every sample).
 void BM_PlaybackIndexBuild(benchmark::State& state) {
     Race& r = race();
