@@ -42,9 +42,12 @@ std::optional<double> parse_seconds(const std::string& text) {
     return value;
 }
 
+// Padded to a width in characters (UTF-8: continuation bytes take no column).
 std::string padded(std::string text, std::size_t width, bool right) {
-    if (text.size() >= width) return text;
-    const std::string fill(width - text.size(), ' ');
+    std::size_t columns = 0;
+    for (const char ch : text) columns += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+    if (columns >= width) return text;
+    const std::string fill(width - columns, ' ');
     return right ? fill + text : text + fill;
 }
 

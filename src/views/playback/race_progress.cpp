@@ -173,7 +173,7 @@ CarAtTime RaceProgress::car_at(int car, double time) const {
         at.progress = progress[after <= 1 ? 1 : static_cast<std::size_t>(n)];
         return at;
     }
-    const int b = std::min(after, n), a = b - 1;
+    const int b = std::min(after, n), a = std::max(1, b - 1); // a car of one sample: a = b
     const double ta = time_of(race_, car, a), tb = time_of(race_, car, b);
     const double f = tb > ta ? std::clamp((time - ta) / (tb - ta), 0.0, 1.0) : 1.0;
     const float* sa = race_.sample(a, car);

@@ -148,6 +148,18 @@ TEST(RaceProgressEmpty, NoCarsGiveAnEmptyOrderAndSpan) {
     EXPECT_EQ(progress.last_time(), 0);
 }
 
+TEST(RaceProgressSingleSample, ACarOfOneSampleIsThereOnlyAtThatMoment) {
+    auto race = std::make_unique<RaceData>();
+    race->num_cars = 1;
+    test::add_circle_sample(*race, 1, 5, 0.5);
+    const RaceProgress progress(*race);
+    const CarAtTime at = progress.car_at(1, 5);
+    EXPECT_EQ(at.state, CarState::running);
+    EXPECT_NEAR(at.x, 500 * std::sin(0.5), 1e-3);
+    EXPECT_EQ(progress.car_at(1, 5.01).state, CarState::out);
+    EXPECT_EQ(progress.running_order(5).size(), 1u);
+}
+
 TEST(RaceProgressDamaged, TimesRunningBackOrNotNumbersNeverBreakTheOrder) {
     auto race = test::circle_race();
     // Every tenth time of car 1 out of order, some not a number.
