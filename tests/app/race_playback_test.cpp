@@ -1,6 +1,7 @@
 // The Race Playback panel in the real window, offscreen: the cars on the map where the samples say,
 // the clock driven by a wall clock the test moves, the keys, following a car, the graph cursor on
 // pause, and the map unchanged once the panel is closed.
+#include "app/command_line.h"
 #include "app/main_view.h"
 #include "app/race_playback_panel.h"
 #include "app/replay_fixture.h"
@@ -15,12 +16,14 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProcess>
 #include <QSlider>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <fstream>
 
 namespace tarvex {
@@ -216,6 +219,68 @@ TEST_F(RacePlaybackTest, ANewLoadRebuildsThePositions) {
     playback.frame();
     EXPECT_EQ(playback.order_table()->rowCount(), 10);
     EXPECT_EQ(playback.follow_box()->count(), 11); // "none" and ten cars
+}
+
+TEST(RaceTimeOption, TakesSecondsWithAPointUnderEveryLocale) {
+    struct Case {
+        std::vector<std::string> args;
+        std::optional<double> race_time;
+        bool error;
+    };
+    const Case cases[] = {
+        {{"--race-time", "600", "r.vcr"}, 600, false},
+        {{"--screenshot", "a.png", "--race-time", "95.25", "r.vcr"}, 95.25, false},
+        {{"--race-time", "-3", "r.vcr"}, -3, false},
+        {{"--race-time", "1,5", "r.vcr"}, std::nullopt, true},
+        {{"--race-time", "abc"}, std::nullopt, true},
+        {{"--race-time", "inf"}, std::nullopt, true},
+        {{"--race-time"}, std::nullopt, true},
+        {{"r.vcr"}, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const ProgramOptions options = parse_program_options(c.args);
+        EXPECT_EQ(options.race_time, c.race_time);
+        EXPECT_EQ(!options.error.empty(), c.error) << options.error;
+    }
+}
+
+TEST_F(RacePlaybackTest, TheProgramsScreenshotShowsThePanelBesideTheWindow) {
+    const fs::path program = TARVEX_PROGRAM;
+    const auto shoot = [&](const QStringList& extra, const fs::path& png) {
+        QProcess run;
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        QStringList args{QStringLiteral("--screenshot"), QString::fromStdString(png.string())};
+        args << extra << QString::fromStdString((dir / "four.vcr").string());
+        run.start(QString::fromStdString(program.string()), args);
+        EXPECT_TRUE(run.waitForFinished(60000));
+        EXPECT_EQ(run.exitCode(), 0) << run.readAll().toStdString();
+        return QImage(QString::fromStdString(png.string()));
+    };
+    const QImage plain = shoot({}, dir / "plain.png");
+    const QImage race = shoot({QStringLiteral("--race-time"), QStringLiteral("200")}, dir / "race.png");
+    ASSERT_FALSE(plain.isNull());
+    ASSERT_FALSE(race.isNull());
+    EXPECT_GT(race.width(), plain.width() + 200); // the panel to the right
+    // The map (left half of the window's picture) holds the dots: filled discs of the lap colours
+    // three pixels across at least, which one-pixel lap lines never make (the cars lie apart at 200 s).
+    const auto discs = [](const QImage& picture, int right) {
+        int found = 0;
+        for (const QRgb colour : {0xFF0000u, 0x00FF00u, 0x4646FFu, 0xFFFF00u}) {
+            bool disc = false;
+            for (int y = 220; y + 2 < picture.height() && !disc; ++y)
+                for (int x = 2; x + 2 < right && !disc; ++x) {
+                    disc = true;
+                    for (int dy = -1; dy <= 1 && disc; ++dy)
+                        for (int dx = -1; dx <= 1 && disc; ++dx)
+                            disc = (picture.pixel(x + dx, y + dy) & 0xFFFFFF) == colour;
+                }
+            found += disc;
+        }
+        return found;
+    };
+    EXPECT_EQ(discs(race, plain.width() / 2), 4);
+    EXPECT_EQ(discs(plain, plain.width() / 2), 0);
 }
 
 } // namespace
