@@ -23,7 +23,7 @@ std::string gap_text(const std::optional<double>& seconds);
 std::string state_text(CarState state);
 
 // {"time": T, "order": [{"position", "slot", "laps", "gap", "interval", "state"}]}: gaps in seconds
-// to the millisecond, null for the leader and for cars that are out.
+// to the millisecond, null where the order has none (the leader, cars that are out).
 std::string running_order_json(double time, const std::vector<OrderEntry>& order);
 
 } // namespace tarvex

@@ -200,7 +200,8 @@ std::optional<double> RaceProgress::time_reaching(int car, double target) const 
                                          [target](double p) { return p < target; });
     if (it == progress.end()) return std::nullopt;
     const int b = static_cast<int>(it - progress.begin());
-    if (b == 1) return time_of(race_, car, 1);
+    // Already past that point at its first sample (a car further back on the grid): never there.
+    if (b == 1) return *it == target ? std::optional<double>(time_of(race_, car, 1)) : std::nullopt;
     const double pa = progress[static_cast<std::size_t>(b) - 1], pb = *it;
     const double ta = time_of(race_, car, b - 1), tb = time_of(race_, car, b);
     const double f = pb > pa ? (target - pa) / (pb - pa) : 1.0;

@@ -33,7 +33,8 @@ struct OrderEntry {
     int position = 0;
     CarAtTime car;
     // Seconds behind the leader, and behind the car one place ahead, at the point of the lap this
-    // car has reached. None for the leader and for cars that are out.
+    // car has reached. None for the leader, for cars that are out, and while the car has not yet
+    // reached the point where the other one started (just after a standing start).
     std::optional<double> gap, interval;
 };
 
@@ -50,7 +51,8 @@ public:
     double last_time() const { return last_; }
 
     CarAtTime car_at(int car, double time) const;
-    // When the car first reached a progress, interpolated between samples; none if it never did.
+    // When the car first reached a progress, interpolated between samples; none if it never did
+    // (not yet, or it was already past it at its first sample).
     std::optional<double> time_reaching(int car, double progress) const;
     // Every loaded car, the one furthest on first (equal progress: the lower slot first).
     std::vector<OrderEntry> running_order(double time) const;

@@ -88,6 +88,19 @@ TEST_F(RaceProgressTest, OrderAndGapsAtChosenTimes) {
     }
 }
 
+TEST_F(RaceProgressTest, NoGapUntilTheCarReachesWhereTheCarAheadStarted) {
+    const RaceProgress progress(*race);
+    // Car 2 starts at 0.05 rad, behind car 1's 0.10: until it gets there car 1 was never where it is.
+    for (const double t : {0.0, 0.3}) {
+        const auto order = progress.running_order(t);
+        ASSERT_EQ(order[1].car.car, 2);
+        EXPECT_FALSE(order[1].gap.has_value()) << t;
+    }
+    const auto order = progress.running_order(1);
+    ASSERT_TRUE(order[1].gap.has_value());
+    EXPECT_NEAR(*order[1].gap, 1 - reached(test::theta_bravo(1), 0.10, 0.1), 0.005);
+}
+
 TEST_F(RaceProgressTest, ThePassHappensWhereTheCarsMeet) {
     const RaceProgress progress(*race);
     // The angles meet at t = 10; a tenth of a second either side the order is clear.
