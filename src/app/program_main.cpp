@@ -83,7 +83,8 @@ int run_program(int argc, char** argv) {
     const StartupOptions startup{folders.writable_dir + "config.ini", arguments, screenshot};
     if (window.start_up(startup) == StartupResult::ended) return 1;
 
-    if (options.race_time) window.race_playback().show_paused_at(*options.race_time);
+    if (options.race_time && !window.shell().has_shut_down())
+        window.race_playback().show_paused_at(*options.race_time);
     if (screenshot) {
         const QImage picture = options.race_time ? window_with_playback(window, window.race_playback())
                                                  : window.render_window();
