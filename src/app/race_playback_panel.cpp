@@ -182,6 +182,7 @@ void RacePlaybackPanel::open_playback() {
         open_ = true;
         keep_up_with_race();
         app_.view.map_overlay = [this](DrawingSurface& map) {
+            if (app_.program.flags.loading) return;
             keep_up_with_race();
             draw_playback_cars(map, app_.program.race, *progress_, clock_.time());
         };
@@ -274,7 +275,8 @@ void RacePlaybackPanel::follow(int car) {
 }
 
 void RacePlaybackPanel::frame() {
-    if (!open_) return;
+    // While a replay is being read the race data is half filled: the next frame after it catches up.
+    if (!open_ || app_.program.flags.loading) return;
     const bool changed = keep_up_with_race();
     if (!clock_.playing() && !changed) return;
     const bool was_playing = clock_.playing();
