@@ -1,5 +1,6 @@
 #include "app/cli.h"
 
+#include "app/order_command.h"
 #include "exchange/hotlap_file.h"
 #include "exchange/hotlap_import.h"
 #include "hotlap_client/validate_command.h"
@@ -22,6 +23,7 @@ constexpr const char* usage =
     "Usage: tarvex-cli laps [--json] FILE...\n"
     "       tarvex-cli export-lap [--car N] [--lap L] -o OUT.lap FILE...\n"
     "       tarvex-cli validate --game DIR [--templates DIR] FILE.vcr\n"
+    "       tarvex-cli order --at T [--json] FILE...\n"
     "\n"
     "Loads F1-2000 replays (.vcr) and hotlap files (.lap) in the given order, as the Tarvex\n"
     "window does: files of the same circuit are appended, a file of another circuit replaces\n"
@@ -37,6 +39,8 @@ constexpr const char* usage =
     "  -o FILE   the hotlap file to write (an existing file is replaced)\n"
     "\n"
     TARVEX_VALIDATE_USAGE
+    "\n"
+    TARVEX_ORDER_USAGE
     "\n"
     "  --help    show this text\n"
     "\n"
@@ -249,6 +253,7 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (args[0] == "laps") return run_laps({args.begin() + 1, args.end()}, out, err);
     if (args[0] == "export-lap") return run_export_lap({args.begin() + 1, args.end()}, out, err);
     if (args[0] == "validate") return run_validate({args.begin() + 1, args.end()}, out, err);
+    if (args[0] == "order") return run_order({args.begin() + 1, args.end()}, out, err);
     err << "tarvex-cli: unknown command " << args[0] << "\n" << usage;
     return 2;
 }

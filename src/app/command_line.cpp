@@ -2,6 +2,9 @@
 
 #include "platform/ansi_text.h"
 
+#include <charconv>
+#include <cmath>
+
 namespace tarvex {
 
 namespace {
@@ -54,6 +57,16 @@ ProgramOptions parse_program_options(const std::vector<std::string>& args) {
                 options.error = "--screenshot needs a file name";
                 return options;
             }
+        } else if (a == "--race-time") {
+            double t = 0;
+            const std::string value = i + 1 < args.size() ? args[++i] : std::string();
+            const char* end = value.data() + value.size();
+            const auto [at, ec] = std::from_chars(value.data(), end, t); // the same under every locale
+            if (value.empty() || ec != std::errc() || at != end || !std::isfinite(t)) {
+                options.error = "--race-time needs a time in seconds";
+                return options;
+            }
+            options.race_time = t;
         } else if (a.rfind("--", 0) == 0) {
             options.error = "unknown option " + a;
             return options;
@@ -79,7 +92,9 @@ std::string usage_text() {
            "  --version              show the version\n"
            "  --screenshot FILE.png  start as usual (settings, files given), render the window at\n"
            "                         its stored size into FILE.png and end without showing it; no\n"
-           "                         dialog is shown and config.ini is not written. Needs no display.\n";
+           "                         dialog is shown and config.ini is not written. Needs no display.\n"
+           "  --race-time T          open the race playback paused at T seconds (with --screenshot:\n"
+           "                         the picture shows the cars on the map and the running order)\n";
 }
 
 std::string version_text() {

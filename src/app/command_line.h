@@ -2,6 +2,7 @@
 // The program's command line: options first (--help, --version, --screenshot FILE.png), then the
 // arguments, each a replay or hotlap path or one of the words that open the secure hotlap client.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@ struct ProgramOptions {
     bool help = false;
     bool version = false;
     std::string screenshot;             // --screenshot FILE.png: render the window into FILE.png
+    std::optional<double> race_time;    // --race-time T: open the race playback paused at T seconds
     std::vector<std::string> arguments; // everything after the options
     std::string error;                  // a usage error; empty when the options are good
 };

@@ -33,6 +33,10 @@ public:
     void mouse_up(int, int, double x, double y) override { graphView_MouseUp(s_->context, x, y); }
     void key_press(char key) override { graphView_KeyPress(s_->context, key); }
     void scroll_changed() override { graphviewhscroll_Change(s_->context); }
+    void set_cursor(double position) override {
+        s_->context.view.cursor_pos = position;
+        centre_on_cursor(s_->context, position);
+    }
 
 private:
     std::shared_ptr<SharedViews> s_;

@@ -2,6 +2,7 @@
 
 #include "app/about_box.h"
 #include "app/hotlap_client_setup.h"
+#include "app/race_playback_panel.h"
 #include "hotlap_client/file_sniffer.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_scroll_bar.h"
@@ -73,6 +74,9 @@ MainView::MainView(const ProgramFolders& folders, Dialogs* dialogs) : state_(std
     shell_ = std::make_unique<Shell>(ShellParts{*state_, *this, *views_, *dialogs_, *hooks_});
     connect_menus();
     connect_views();
+    playback_ = new RacePlaybackPanel(this, *state_, *views_, *trackView_);
+    playback_->add_menu_item(menus_.MnuView);
+    playback_->watch_keys({trackView_, graphView_, graphviewhscroll_});
     setAcceptDrops(true);
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { shell_->shut_down(); });
 }

@@ -37,6 +37,7 @@ struct HotlapClientHooks {
 };
 
 class QtScrollBar;
+class RacePlaybackPanel;
 class SurfaceWidget;
 struct ViewRedraw;
 
@@ -58,6 +59,7 @@ public:
     WindowLoadingHooks& loading_hooks() { return *hooks_; }
     const MainLayout& layout_twips() const { return layout_; }
     HotlapClientHooks& hotlap_client_hooks() { return client_hooks_; }
+    RacePlaybackPanel& race_playback() { return *playback_; }
 
     // MainWindowPort
     void show_window() override;
@@ -114,6 +116,7 @@ private:
     MainLayout layout_;
     QSize laid_out_size_;
     HotlapClientHooks client_hooks_;
+    RacePlaybackPanel* playback_ = nullptr; // a child window, owned by Qt
 };
 
 } // namespace tarvex

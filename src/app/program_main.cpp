@@ -4,6 +4,7 @@
 #include "app/main_view.h"
 #include "app/program_folders.h"
 #include "app/quiet_dialogs.h"
+#include "app/race_playback_panel.h"
 #include "app/termination_signals.h"
 #include "app/window_icon.h"
 #include "platform/qt/fonts.h"
@@ -84,8 +85,11 @@ int run_program(int argc, char** argv) {
     const StartupOptions startup{folders.writable_dir + "config.ini", arguments, screenshot};
     if (window.start_up(startup) == StartupResult::ended) return 1;
 
+    if (options.race_time && !window.shell().has_shut_down())
+        window.race_playback().show_paused_at(*options.race_time);
     if (screenshot) {
-        const QImage picture = window.render_window();
+        const QImage picture = options.race_time ? window_with_playback(window, window.race_playback())
+                                                 : window.render_window();
         if (!picture.save(QString::fromStdString(options.screenshot), "PNG")) {
             std::cerr << "tarvex: cannot write " << options.screenshot << "\n";
             return 1;

@@ -20,6 +20,8 @@ public:
     virtual void key_press(char /*key*/) {}
     // The view's scroll bar changed or is being dragged (graphviewhscroll).
     virtual void scroll_changed() {}
+    // Puts the graph cursor at a position and centres both views on it, as a click on the graph does.
+    virtual void set_cursor(double /*position*/) {}
     // A replay or hotlap was read: the track map reads the circuit's AI line, the game folder
     // followed by the untrusted ai_file of the file (resolve it inside the game folder).
     virtual void read_ai_line(const std::string& /*f1_2000_dir*/, const std::string& /*ai_file*/) {}

@@ -2,9 +2,12 @@
 // View state shared by the graph and the map (and the View menu's check marks that the drawing
 // reads directly).
 
+#include <functional>
 #include <string>
 
 namespace tarvex {
+
+class DrawingSurface;
 
 struct ViewState {
     double cursor_pos = -999; // graph x of the cursor; -999: none
@@ -18,6 +21,9 @@ struct ViewState {
     bool keycodes_visible = true;  // check mark of MnuKeycodes
     // The one rubber-band drag, in whichever view it began; drag_start_x = 0: no drag.
     double drag_start_x = 0, drag_start_y = 0, drag_last_x = 0, drag_last_y = 0;
+    // Drawn over the finished map at the end of every redraw_track (the race playback's cars while
+    // it is open); empty: nothing.
+    std::function<void(DrawingSurface&)> map_overlay;
 };
 
 } // namespace tarvex

@@ -145,6 +145,8 @@ void redraw_track(DrawingSurface& t, const RaceData& race, const ViewState& view
     t.set_pen_width(1);
     t.set_pen_colour(start_line_colour);
     t.line(race.start_line_x1, race.start_line_z1, race.start_line_x2, race.start_line_z2);
+
+    if (view.map_overlay) view.map_overlay(t);
 }
 
 } // namespace tarvex
