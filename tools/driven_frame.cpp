@@ -25,9 +25,12 @@ DrivenFrame line_placement(const CircuitGeometry& circuit, LinePlacement placeme
         return about(m, c, c);
     };
     switch (placement) {
-    case LinePlacement::mirrored_across_road: return reflect(circuit.left_normal(0));
-    case LinePlacement::mirrored_across_line: return reflect(circuit.tangent(0));
-    case LinePlacement::half_turn: break;
+    case LinePlacement::mirrored_across_road:
+        return reflect(circuit.left_normal(0));
+    case LinePlacement::mirrored_across_line:
+        return reflect(circuit.tangent(0));
+    case LinePlacement::half_turn:
+        break;
     }
     const double m[4] = {-1, 0, 0, -1};
     return about(m, c, c);

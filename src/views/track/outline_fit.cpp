@@ -64,7 +64,8 @@ template <class Take> void for_valid_lap_samples(const RaceData& race, std::size
     };
     std::size_t total = 0;
     each([&](const float*) { ++total; });
-    const std::size_t stride = std::max<std::size_t>(1, (total + wanted - 1) / std::max<std::size_t>(1, wanted));
+    const std::size_t stride =
+        std::max<std::size_t>(1, (total + wanted - 1) / std::max<std::size_t>(1, wanted));
     std::size_t count = 0;
     each([&](const float* s) {
         if (count++ % stride == 0) take(static_cast<double>(s[sample_x]), static_cast<double>(s[sample_z]));
@@ -138,12 +139,13 @@ std::vector<FitPoint> fastest_lap_line(const RaceData& race) {
         const float* s = race.sample(i, best_car);
         if (!(s[sample_time] >= t0 && s[sample_time] <= t1) || !valid_position(s)) continue;
         const FitPoint p{s[sample_x], s[sample_z]};
-        if (!line.empty() && std::hypot(p.x - line.back().x, p.z - line.back().z) < centreline_spacing) continue;
+        if (!line.empty() && std::hypot(p.x - line.back().x, p.z - line.back().z) < centreline_spacing)
+            continue;
         line.push_back(p);
     }
     // The loop closes across the line: drop end points that crowd the first one.
-    while (line.size() > 2 && std::hypot(line.back().x - line.front().x, line.back().z - line.front().z) <
-                                  centreline_spacing)
+    while (line.size() > 2 &&
+           std::hypot(line.back().x - line.front().x, line.back().z - line.front().z) < centreline_spacing)
         line.pop_back();
     if (line.size() < min_centreline_points) line.clear();
     return line;
@@ -156,9 +158,11 @@ std::pair<double, double> main_band(std::vector<float>& offsets) {
     std::sort(offsets.begin(), offsets.end());
     const auto zero = std::lower_bound(offsets.begin(), offsets.end(), 0.0f);
     auto hi = zero;
-    while (hi + 1 != offsets.end() && *(hi + 1) - *hi <= spread_gap) ++hi;
+    while (hi + 1 != offsets.end() && *(hi + 1) - *hi <= spread_gap)
+        ++hi;
     auto lo = zero;
-    while (lo != offsets.begin() && *lo - *(lo - 1) <= spread_gap) --lo;
+    while (lo != offsets.begin() && *lo - *(lo - 1) <= spread_gap)
+        --lo;
     return {std::max(0.0f, *hi), std::max(0.0f, -*lo)};
 }
 
@@ -217,13 +221,15 @@ FitPoint place_point(FitPoint p, OutlinePlacement placement, const StartFinishLi
     // p = centre + a * (along the line) + b * (across it, along the road).
     double a = (p.x - f.cx) * f.ux + (p.z - f.cz) * f.uz;
     double b = (p.x - f.cx) * -f.uz + (p.z - f.cz) * f.ux;
-    if (placement == OutlinePlacement::mirrored_across_road || placement == OutlinePlacement::half_turn) a = -a;
-    if (placement == OutlinePlacement::mirrored_across_line || placement == OutlinePlacement::half_turn) b = -b;
+    if (placement == OutlinePlacement::mirrored_across_road || placement == OutlinePlacement::half_turn)
+        a = -a;
+    if (placement == OutlinePlacement::mirrored_across_line || placement == OutlinePlacement::half_turn)
+        b = -b;
     return {f.cx + a * f.ux - b * f.uz, f.cz + a * f.uz + b * f.ux};
 }
 
-std::vector<OutlineRecord> place_outline(const std::vector<OutlineRecord>& records, OutlinePlacement placement,
-                                         const StartFinishLine& line) {
+std::vector<OutlineRecord> place_outline(const std::vector<OutlineRecord>& records,
+                                         OutlinePlacement placement, const StartFinishLine& line) {
     std::vector<OutlineRecord> placed = records;
     if (placement == OutlinePlacement::as_shipped) return placed;
     for (OutlineRecord& r : placed) {
@@ -261,7 +267,8 @@ std::vector<OutlineRecord> outline_from_replay(const RaceData& race) {
         offsets[hit.index].push_back(static_cast<float>(side >= 0 ? hit.distance : -hit.distance));
     });
     std::vector<double> spread_left(n), spread_right(n);
-    for (std::size_t i = 0; i < n; ++i) std::tie(spread_left[i], spread_right[i]) = main_band(offsets[i]);
+    for (std::size_t i = 0; i < n; ++i)
+        std::tie(spread_left[i], spread_right[i]) = main_band(offsets[i]);
 
     // Half-widths: the band smoothed along the circuit, widened by the margin, within the limits.
     std::vector<double> half_left(n), half_right(n);
@@ -303,7 +310,8 @@ std::vector<OutlineRecord> outline_from_replay(const RaceData& race) {
 OutlineFit fit_outline(const std::vector<OutlineRecord>& shipped, const RaceData& race) {
     OutlineFit fit;
     fit.track_stem = race.track_stem;
-    const StartFinishLine line{race.start_line_x1, race.start_line_z1, race.start_line_x2, race.start_line_z2};
+    const StartFinishLine line{race.start_line_x1, race.start_line_z1, race.start_line_x2,
+                               race.start_line_z2};
     const std::vector<FitPoint> points = fit_sample_points(race);
     const bool checkable = points.size() >= min_fit_points;
     const bool has_road = !road_segments(shipped).empty();
@@ -316,8 +324,9 @@ OutlineFit fit_outline(const std::vector<OutlineRecord>& shipped, const RaceData
         if (outline_fits(*fit.median_distance, width)) return fit;
         OutlinePlacement best = OutlinePlacement::as_shipped;
         double best_distance = *fit.median_distance;
-        for (const OutlinePlacement p : {OutlinePlacement::mirrored_across_road, OutlinePlacement::mirrored_across_line,
-                                         OutlinePlacement::half_turn}) {
+        for (const OutlinePlacement p :
+             {OutlinePlacement::mirrored_across_road, OutlinePlacement::mirrored_across_line,
+              OutlinePlacement::half_turn}) {
             const double d = *median_road_distance(shipped, points, p, line);
             if (d < best_distance) best_distance = d, best = p;
         }
@@ -341,32 +350,43 @@ OutlineFit fit_outline(const std::vector<OutlineRecord>& shipped, const RaceData
 
 std::string outline_note(const OutlineFit& fit) {
     switch (fit.source) {
-    case OutlineSource::shipped: return "outline: shipped";
+    case OutlineSource::shipped:
+        return "outline: shipped";
     case OutlineSource::placed:
         return fit.placement == OutlinePlacement::half_turn ? "outline: shipped, turned to fit"
                                                             : "outline: shipped, mirrored to fit";
-    case OutlineSource::replay: return "outline: from this replay";
-    case OutlineSource::none: break;
+    case OutlineSource::replay:
+        return "outline: from this replay";
+    case OutlineSource::none:
+        break;
     }
     return "outline: none";
 }
 
 const char* outline_source_name(OutlineSource source) {
     switch (source) {
-    case OutlineSource::shipped: return "shipped";
-    case OutlineSource::placed: return "placed";
-    case OutlineSource::replay: return "replay";
-    case OutlineSource::none: break;
+    case OutlineSource::shipped:
+        return "shipped";
+    case OutlineSource::placed:
+        return "placed";
+    case OutlineSource::replay:
+        return "replay";
+    case OutlineSource::none:
+        break;
     }
     return "none";
 }
 
 const char* outline_placement_name(OutlinePlacement placement) {
     switch (placement) {
-    case OutlinePlacement::mirrored_across_road: return "mirrored_across_road";
-    case OutlinePlacement::mirrored_across_line: return "mirrored_across_line";
-    case OutlinePlacement::half_turn: return "half_turn";
-    case OutlinePlacement::as_shipped: break;
+    case OutlinePlacement::mirrored_across_road:
+        return "mirrored_across_road";
+    case OutlinePlacement::mirrored_across_line:
+        return "mirrored_across_line";
+    case OutlinePlacement::half_turn:
+        return "half_turn";
+    case OutlinePlacement::as_shipped:
+        break;
     }
     return "as_shipped";
 }

@@ -74,8 +74,8 @@ bool outline_fits(double median_distance, double road_width);
 
 // A point or a whole outline in a placement (each placement is its own inverse).
 FitPoint place_point(FitPoint p, OutlinePlacement placement, const StartFinishLine& line);
-std::vector<OutlineRecord> place_outline(const std::vector<OutlineRecord>& records, OutlinePlacement placement,
-                                         const StartFinishLine& line);
+std::vector<OutlineRecord> place_outline(const std::vector<OutlineRecord>& records,
+                                         OutlinePlacement placement, const StartFinishLine& line);
 
 // An outline made from the loaded cars: the centreline follows the fastest valid lap, the road is as
 // wide as the cars' lines spread around it (the main band only, so a pit lane beside the track does

@@ -39,7 +39,8 @@ SegmentIndex::SegmentIndex(std::vector<IndexedSegment> segments) {
     }
     cell_ = std::max(min_cell, std::max(x_max - x_min, z_max - z_min) / max_cells_a_side);
     if (!std::isfinite(cell_)) { // coordinates near the float limits: search them all
-        for (std::uint32_t i = 0; i < segments_.size(); ++i) long_segments_.push_back(i);
+        for (std::uint32_t i = 0; i < segments_.size(); ++i)
+            long_segments_.push_back(i);
         return;
     }
     x0_ = x_min, z0_ = z_min;
@@ -60,14 +61,18 @@ SegmentIndex::SegmentIndex(std::vector<IndexedSegment> segments) {
         const long i0 = cell_of(std::min(s.x1, s.x2), x0_, nx_), i1 = cell_of(std::max(s.x1, s.x2), x0_, nx_);
         const long j0 = cell_of(std::min(s.z1, s.z2), z0_, nz_), j1 = cell_of(std::max(s.z1, s.z2), z0_, nz_);
         for (long j = j0; j <= j1; ++j)
-            for (long k = i0; k <= i1; ++k) filed.emplace_back(static_cast<std::uint32_t>(j * nx_ + k), i);
+            for (long k = i0; k <= i1; ++k)
+                filed.emplace_back(static_cast<std::uint32_t>(j * nx_ + k), i);
     }
     std::sort(filed.begin(), filed.end());
     cell_start_.assign(static_cast<std::size_t>(nx_ * nz_) + 1, 0);
-    for (const auto& f : filed) ++cell_start_[f.first + 1];
-    for (std::size_t k = 1; k < cell_start_.size(); ++k) cell_start_[k] += cell_start_[k - 1];
+    for (const auto& f : filed)
+        ++cell_start_[f.first + 1];
+    for (std::size_t k = 1; k < cell_start_.size(); ++k)
+        cell_start_[k] += cell_start_[k - 1];
     items_.reserve(filed.size());
-    for (const auto& f : filed) items_.push_back(f.second);
+    for (const auto& f : filed)
+        items_.push_back(f.second);
 }
 
 void SegmentIndex::check(std::uint32_t item, double x, double z, NearestSegment& best) const {
@@ -78,12 +83,14 @@ void SegmentIndex::check(std::uint32_t item, double x, double z, NearestSegment&
 NearestSegment SegmentIndex::nearest(double x, double z, double limit) const {
     NearestSegment best{false, 0, limit};
     if (!std::isfinite(x) || !std::isfinite(z)) return best;
-    for (std::uint32_t item : long_segments_) check(item, x, z, best);
+    for (std::uint32_t item : long_segments_)
+        check(item, x, z, best);
     if (cell_start_.empty()) return best;
 
     const double fx = std::floor((x - x0_) / cell_), fz = std::floor((z - z0_) / cell_);
     // Rings of cells nearer than the ring the grid starts at hold nothing.
-    const double gap = std::max({0.0, -fx, fx - static_cast<double>(nx_ - 1), -fz, fz - static_cast<double>(nz_ - 1)});
+    const double gap =
+        std::max({0.0, -fx, fx - static_cast<double>(nx_ - 1), -fz, fz - static_cast<double>(nz_ - 1)});
     if ((gap - 1) * cell_ > best.distance) return best;
     const long cx = static_cast<long>(fx), cz = static_cast<long>(fz);
     for (long r = static_cast<long>(gap);; ++r) {
@@ -93,7 +100,8 @@ NearestSegment SegmentIndex::nearest(double x, double z, double limit) const {
             for (long i = cx - r; i <= cx + r; i += step) {
                 if (i < 0 || i >= nx_) continue;
                 const auto k = static_cast<std::size_t>(j * nx_ + i);
-                for (std::uint32_t p = cell_start_[k]; p < cell_start_[k + 1]; ++p) check(items_[p], x, z, best);
+                for (std::uint32_t p = cell_start_[k]; p < cell_start_[k + 1]; ++p)
+                    check(items_[p], x, z, best);
             }
         }
         // Every cell of the next ring lies at least r cells away.

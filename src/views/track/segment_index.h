@@ -16,8 +16,8 @@ struct IndexedSegment {
 
 struct NearestSegment {
     bool found = false;
-    std::size_t index = 0;  // into the segments the index was built from
-    double distance = 0;    // the limit when nothing was found
+    std::size_t index = 0; // into the segments the index was built from
+    double distance = 0;   // the limit when nothing was found
 };
 
 double distance_to_segment(double x, double z, const IndexedSegment& s);

@@ -7,16 +7,19 @@
 
 #include "app/cli.h"
 #include "driven_frame.h"
+#include "platform/recording_surface.h"
 #include "replay/loading.h"
 #include "replay/program_state.h"
 #include "replay_generator.h"
 #include "support/temp_dir.h"
 #include "views/graph/view_fixtures.h"
+#include "views/graph/view_windows.h"
 #include "views/track/segment_index.h"
 #include "views/track/track_map.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -120,12 +123,14 @@ TEST_P(DrivenPlacement, TheOutlineIsPlacedWhereTheCarsDrove) {
     ASSERT_TRUE(fit.median_distance);
     const std::vector<OutlineRecord> records = shipped(c.circuit);
     const double width = road_width_at_line(records, line_of(loaded->race()));
-    EXPECT_TRUE(outline_fits(*fit.median_distance, width)) << *fit.median_distance << " m, road " << width << " m";
+    EXPECT_TRUE(outline_fits(*fit.median_distance, width))
+        << *fit.median_distance << " m, road " << width << " m";
 
     // What the map draws lies under the cars: every object moved, colours and order kept.
     const std::vector<OutlineRecord>& drawn = fit.source == OutlineSource::shipped ? records : fit.records;
     ASSERT_EQ(drawn.size(), records.size());
-    for (std::size_t i = 0; i < drawn.size(); ++i) ASSERT_EQ(drawn[i].sets_colour, records[i].sets_colour);
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+        ASSERT_EQ(drawn[i].sets_colour, records[i].sets_colour);
     const auto under = median_road_distance(drawn, fit_sample_points(loaded->race()));
     EXPECT_NEAR(*under, *fit.median_distance, 0.01);
     // The shipped outline as it is lies beside the cars whenever they drove another placement.
@@ -138,8 +143,10 @@ TEST_P(DrivenPlacement, TheOutlineIsPlacedWhereTheCarsDrove) {
 INSTANTIATE_TEST_SUITE_P(
     Circuits, DrivenPlacement,
     ::testing::Values(
-        PlacementCase{"monz", std::nullopt, OutlineSource::shipped, OutlinePlacement::as_shipped, "outline: shipped"},
-        PlacementCase{"szka", std::nullopt, OutlineSource::shipped, OutlinePlacement::as_shipped, "outline: shipped"},
+        PlacementCase{"monz", std::nullopt, OutlineSource::shipped, OutlinePlacement::as_shipped,
+                      "outline: shipped"},
+        PlacementCase{"szka", std::nullopt, OutlineSource::shipped, OutlinePlacement::as_shipped,
+                      "outline: shipped"},
         PlacementCase{"melb", LinePlacement::mirrored_across_road, OutlineSource::placed,
                       OutlinePlacement::mirrored_across_road, "outline: shipped, mirrored to fit"},
         PlacementCase{"spaf", LinePlacement::mirrored_across_road, OutlineSource::placed,
@@ -168,10 +175,12 @@ TEST(OutlineFromReplay, AShapeWithoutAnOutlineGetsOneMadeFromTheCars) {
     const double width = road_width_at_line(fit.records, line_of(loaded->race()));
     EXPECT_GE(width, min_road_width - 0.5);
     EXPECT_LE(width, max_road_width);
-    EXPECT_LT(*fit.median_distance, width / 2);
+    EXPECT_TRUE(outline_fits(*fit.median_distance, width)) << *fit.median_distance;
     // Every made segment is road (grey), closed round the circuit along both edges.
     for (const OutlineRecord& r : fit.records)
-        if (r.sets_colour) EXPECT_EQ(r.colour, outline_road_colour);
+        if (r.sets_colour) {
+            EXPECT_EQ(r.colour, outline_road_colour);
+        }
 }
 
 TEST(OutlineFromReplay, ACircuitWithoutAnOutlineFileGetsOneMadeFromTheCars) {
@@ -186,21 +195,125 @@ TEST(OutlineFromReplay, AOneCarHotlapMakesARoadOfAtLeastTheSmallestWidth) {
     ASSERT_EQ(fit.source, OutlineSource::replay);
     const double width = road_width_at_line(fit.records, line_of(loaded->race()));
     EXPECT_NEAR(width, min_road_width, 1.0); // one line has no spread: the smallest road
-    EXPECT_LT(*fit.median_distance, min_road_width / 2);
+    EXPECT_TRUE(outline_fits(*fit.median_distance, width)) << *fit.median_distance;
 }
 
-TEST(OutlineFromReplay, APitLaneBesideTheStraightDoesNotWidenTheRoad) {
-    // The pit lane runs beside the start/finish straight and crosses the line: cars drive it in
-    // valid laps on their way in or out.
+// The widest the made road gets: the distance between the left and the right edge at each point of
+// the centreline (the made outline lists the left edge, then the right edge, point by point).
+double widest_made_road(const std::vector<OutlineRecord>& made) {
+    std::vector<const OutlineRecord*> edges[2];
+    int edge = -1;
+    for (const OutlineRecord& r : made) {
+        if (r.sets_colour) {
+            ++edge;
+        } else if (edge < 2) {
+            edges[edge].push_back(&r);
+        }
+    }
+    EXPECT_EQ(edges[0].size(), edges[1].size());
+    double widest = 0;
+    for (std::size_t i = 0; i < std::min(edges[0].size(), edges[1].size()); ++i)
+        widest = std::max<double>(
+            widest, std::hypot(edges[0][i]->x1 - edges[1][i]->x1, edges[0][i]->z1 - edges[1][i]->z1));
+    return widest;
+}
+
+TEST(OutlineFromReplay, APitLaneBesideTheTrackDoesNotWidenTheRoad) {
+    // The pit lane runs beside the start/finish straight, up to 20 m from the racing line, and cars
+    // drive it in valid laps on their way in and out.
     const auto without = load(small_race("silv", 6, 4, 0), false);
     const auto with = load(small_race("silv", 6, 4, 1), false);
     ASSERT_EQ(with->map.fit.source, OutlineSource::replay);
-    const double plain = road_width_at_line(without->map.fit.records, line_of(without->race()));
-    const double pits = road_width_at_line(with->map.fit.records, line_of(with->race()));
-    EXPECT_LT(pits, plain + 4) << "with pit stops " << pits << " m, without " << plain << " m";
+    const double plain = widest_made_road(without->map.fit.records);
+    const double pits = widest_made_road(with->map.fit.records);
+    EXPECT_GE(plain, min_road_width - 0.5);
+    EXPECT_LT(pits, plain + 3) << "with pit stops " << pits << " m, without " << plain << " m";
     // ...and the shipped outline, which has the pit lane, still fits the race with stops.
     const auto shipped_fit = load(small_race("silv", 6, 4, 1));
     EXPECT_EQ(shipped_fit->map.fit.source, OutlineSource::shipped);
+}
+
+// The map drawn for a loaded replay, every drawing call kept.
+std::vector<DrawCall> map_calls(const RaceData& race, TrackMap& map, bool wide_outline) {
+    RecordingSurface t{409, 409}, graph{343, 389};
+    ViewState view;
+    set_first_view_windows(t, graph, view);
+    reset_track_map(t);
+    view.map_wide_outline = wide_outline;
+    t.forget_calls();
+    redraw_track(t, race, view, map);
+    return t.calls();
+}
+
+bool same_call(const DrawCall& a, const DrawCall& b) {
+    return a.kind == b.kind && a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2 &&
+           a.text == b.text && a.pen == b.pen && a.width == b.width && a.mode == b.mode;
+}
+
+TEST(MapOutline, AnOutlineThatFitsIsDrawnExactlyAsBeforeWithTheNoteAdded) {
+    auto loaded = load(small_race("monz", 3, 2, 0));
+    ASSERT_EQ(loaded->map.fit.source, OutlineSource::shipped);
+    for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "wide outline" : "thin outline");
+        const std::vector<DrawCall> now = map_calls(loaded->race(), loaded->map, wide);
+        TrackMap before{loaded->map.tracks_dir, {}, loaded->map.ai}; // no choice made: the map as it was
+        const std::vector<DrawCall> then = map_calls(loaded->race(), before, wide);
+        std::vector<DrawCall> without_note;
+        for (const DrawCall& c : now)
+            if (c.text != "outline: shipped") without_note.push_back(c);
+        ASSERT_EQ(without_note.size() + 1, now.size());
+        ASSERT_EQ(without_note.size(), then.size());
+        for (std::size_t i = 0; i < then.size(); ++i)
+            ASSERT_TRUE(same_call(without_note[i], then[i])) << i;
+    }
+}
+
+TEST(MapOutline, APlacedOutlineIsDrawnInItsPlacementUnderTheTitle) {
+    tools::ReplaySpec spec = small_race("melb", 3, 2, 0);
+    spec.frame = tools::line_placement(geometry("melb"), LinePlacement::mirrored_across_road);
+    auto loaded = load(spec);
+    ASSERT_EQ(loaded->map.fit.source, OutlineSource::placed);
+    const std::vector<DrawCall> calls = map_calls(loaded->race(), loaded->map, false);
+    // Every segment drawn in an outline colour is one of the placed records.
+    std::size_t outline_lines = 0;
+    for (const DrawCall& c : calls) {
+        if (c.kind != DrawCall::Kind::line || (c.pen != outline_road_colour && c.pen != outline_other_colour))
+            continue;
+        ++outline_lines;
+        const bool placed = std::any_of(
+            loaded->map.fit.records.begin(), loaded->map.fit.records.end(), [&](const OutlineRecord& r) {
+                return !r.sets_colour && r.x1 == static_cast<float>(c.x1) && r.z1 == static_cast<float>(c.y1);
+            });
+        ASSERT_TRUE(placed) << c.x1 << ", " << c.y1;
+    }
+    EXPECT_GT(outline_lines, 100u);
+    // The note lies below the title, in the title's colour.
+    const auto title =
+        std::find_if(calls.begin(), calls.end(), [](const DrawCall& c) { return c.text == "Melbourne"; });
+    const auto note = std::find_if(calls.begin(), calls.end(), [](const DrawCall& c) {
+        return c.text == "outline: shipped, mirrored to fit";
+    });
+    ASSERT_NE(title, calls.end());
+    ASSERT_NE(note, calls.end());
+    EXPECT_LT(note->y1, title->y1);
+    EXPECT_EQ(note->x1, title->x1);
+    EXPECT_EQ(note->pen, title->pen);
+}
+
+TEST(MapOutline, TarvexCliReportsTheOutlineInJson) {
+    tools::ReplaySpec spec = small_race("szka", 2, 2, 0);
+    spec.frame = tools::line_placement(geometry("szka"), LinePlacement::half_turn);
+    testing::TempDir dir;
+    const auto path = dir.write("turned.vcr", tools::generate_replay(spec).bytes);
+    std::ostringstream out, err;
+    ASSERT_EQ(run_cli({"laps", "--json", path.string()}, out, err), 0) << err.str();
+    const std::string json = out.str();
+    const auto at = json.find(
+        "\"outline\": {\"source\": \"placed\", \"placement\": \"half_turn\", \"median_distance\": ");
+    ASSERT_NE(at, std::string::npos) << json.substr(json.size() > 300 ? json.size() - 300 : 0);
+    const double median = std::stod(json.substr(json.find("median_distance\": ", at) + 18));
+    EXPECT_GT(median, 0);
+    EXPECT_LT(median, 7);
 }
 
 TEST(OutlineFit, WithoutValidLapsTheShippedOutlineIsKeptAndNothingIsMade) {
@@ -259,7 +372,7 @@ TEST(SegmentIndex, FindsTheSameNearestSegmentAsASearchOfAll) {
         segments.push_back({x, z, x + step(rng), z + step(rng)});
     }
     segments.push_back({-5000, 0, 5000, 10}); // a long one, checked on every query
-    segments.push_back({NAN, 0, 1, 1});      // left out
+    segments.push_back({NAN, 0, 1, 1});       // left out
     const SegmentIndex index(segments);
     for (int q = 0; q < 3000; ++q) {
         const double x = coord(rng) * 1.3, z = coord(rng) * 1.3, limit = 60;
@@ -268,7 +381,9 @@ TEST(SegmentIndex, FindsTheSameNearestSegmentAsASearchOfAll) {
             if (std::isfinite(s.x1)) best = std::min(best, distance_to_segment(x, z, s));
         const NearestSegment hit = index.nearest(x, z, limit);
         ASSERT_NEAR(hit.distance, best, 1e-9) << x << ", " << z;
-        if (hit.found) ASSERT_NEAR(distance_to_segment(x, z, segments[hit.index]), best, 1e-9);
+        if (hit.found) {
+            ASSERT_NEAR(distance_to_segment(x, z, segments[hit.index]), best, 1e-9);
+        }
     }
     EXPECT_FALSE(index.nearest(NAN, 0, 10).found);
     EXPECT_FALSE(SegmentIndex({}).nearest(0, 0, 10).found);
