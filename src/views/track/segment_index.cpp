@@ -13,6 +13,8 @@ constexpr double min_cell = 8;
 constexpr double max_cells_a_side = 256;
 // Segments longer than this many cells are checked on every query instead of filed in cells.
 constexpr double long_segment_cells = 4;
+// A query this many rings beyond the grid is not searched ring by ring.
+constexpr double far_rings = 1e6;
 
 bool finite(const IndexedSegment& s) {
     return std::isfinite(s.x1) && std::isfinite(s.z1) && std::isfinite(s.x2) && std::isfinite(s.z2);
@@ -91,7 +93,8 @@ NearestSegment SegmentIndex::nearest(double x, double z, double limit) const {
     // Rings of cells nearer than the ring the grid starts at hold nothing.
     const double gap =
         std::max({0.0, -fx, fx - static_cast<double>(nx_ - 1), -fz, fz - static_cast<double>(nz_ - 1)});
-    if ((gap - 1) * cell_ > best.distance) return best;
+    // (Far beyond the grid only the long segments can be near: no ring search.)
+    if ((gap - 1) * cell_ > best.distance || gap > far_rings) return best;
     const long cx = static_cast<long>(fx), cz = static_cast<long>(fz);
     for (long r = static_cast<long>(gap);; ++r) {
         for (long j = std::max(cz - r, 0L); j <= std::min(cz + r, nz_ - 1); ++j) {

@@ -27,7 +27,8 @@ public:
     // Segments with a coordinate that is not finite are left out.
     explicit SegmentIndex(std::vector<IndexedSegment> segments);
 
-    // The segment nearest to (x, z) no farther than limit.
+    // The segment nearest to (x, z) no farther than limit (a point more than a million cells beyond
+    // the grid only finds the long segments).
     NearestSegment nearest(double x, double z, double limit) const;
 
 private:

@@ -327,6 +327,35 @@ TEST(OutlineFit, WithoutValidLapsTheShippedOutlineIsKeptAndNothingIsMade) {
     EXPECT_EQ(outline_note(without_file), "outline: none");
 }
 
+TEST(OutlineFit, WildPositionsAndWildOutlinesAreMeasuredWithoutHarm) {
+    // One car, one valid lap, whose samples hold every kind of odd value a damaged file can give.
+    auto race = std::make_unique<RaceData>();
+    race->track_stem = "monz";
+    race->num_cars = 1;
+    race->num_laps[1] = 1;
+    race->lap_end_time[1][1] = 1000;
+    race->best_lap[1] = 1;
+    race->best_lap_time[1] = 1000;
+    const float odd[] = {0, 1e30f, -1e30f, NAN, INFINITY, -1e6f, 3.4e38f, 5};
+    int n = 0;
+    for (float x : odd)
+        for (float z : odd) {
+            float* sample = race->sample(++n, 1);
+            sample[sample_time] = static_cast<float>(n);
+            sample[sample_x] = x, sample[sample_z] = z;
+        }
+    race->num_samples[1] = static_cast<std::int16_t>(n);
+    std::vector<OutlineRecord> wild = parse_track_outline("road\n0,0,10,0\n1e38,1e38,-1e38,-1e38\n"
+                                                          "nan,1,2,3\n0,0,0,0\n-9,-9,-9,-9\n");
+    for (const auto& shipped : {wild, std::vector<OutlineRecord>{}}) {
+        const OutlineFit fit = fit_outline(shipped, *race);
+        if (fit.median_distance) {
+            EXPECT_FALSE(std::isnan(*fit.median_distance));
+        }
+    }
+    EXPECT_NO_THROW(outline_from_replay(*race));
+}
+
 TEST(OutlinePlacement, EachPlacementKeepsTheStartFinishLineAndUndoesItself) {
     const StartFinishLine line{29.15, -46.12, 46.52, 27.26}; // slanted
     const FitPoint ends[] = {{line.x1, line.z1}, {line.x2, line.z2}};
