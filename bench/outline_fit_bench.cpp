@@ -1,7 +1,8 @@
 // Choosing the map's outline after a load, on the stand-in game's full-size race (Monza, 22 cars,
 // 27000 samples each), beside the plain load and analysis of the same file measured in the same run
-// as the ceiling: the check of the shipped outline (it fits), the check of all four placements (the
-// cars drive a mirrored Monza) and the outline made from the replay (no outline file).
+// as the ceiling (processor time, best of five loads): the check of the shipped outline (it fits), the check
+// of all four placements (the cars drive a mirrored Monza) and the outline made from the replay (no outline
+// file).
 
 #include "replay/loading.h"
 #include "replay_generator.h"
@@ -10,15 +11,23 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <time.h>
 
 namespace {
 
 using namespace tarvex;
+
+// Processor time of this process in seconds: on the shared machine the wall clock mostly measures
+// the other programs.
+double cpu_seconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 struct Loaded {
     std::unique_ptr<ProgramState> program = std::make_unique<ProgramState>();
@@ -37,10 +46,9 @@ const Loaded& loaded() {
         l.load_seconds = 1e9;
         for (int round = 0; round < 5; ++round) {
             l.program->race.current_track.clear();
-            const auto start = std::chrono::steady_clock::now();
+            const double start = cpu_seconds();
             read_replay_and_all(*l.program, path.string(), hooks);
-            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-            l.load_seconds = std::min(l.load_seconds, took.count());
+            l.load_seconds = std::min(l.load_seconds, cpu_seconds() - start);
         }
         std::filesystem::remove(path);
         std::ifstream in(std::string(TARVEX_SOURCE_DIR) + "/data/tracks/monz.dat", std::ios::binary);
@@ -82,9 +90,9 @@ template <class Fit> void run(benchmark::State& state, Fit fit_once) {
     OutlineFit fit;
     double seconds = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = cpu_seconds();
         fit = fit_once();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += cpu_seconds() - start;
         benchmark::DoNotOptimize(fit);
     }
     report(state, fit, seconds);

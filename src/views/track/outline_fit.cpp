@@ -14,7 +14,7 @@ namespace {
 constexpr double invalid_position = -99999;
 // Samples looked at when checking an outline, and when measuring how far the cars' lines spread.
 constexpr std::size_t fit_points_wanted = 4000;
-constexpr std::size_t spread_points_wanted = 24000;
+constexpr std::size_t spread_points_wanted = 12000;
 // Fewer checked samples than this say nothing about the outline.
 constexpr std::size_t min_fit_points = 30;
 // Road width when the outline does not show it at the start/finish line, and the widths believed.
@@ -37,39 +37,30 @@ bool valid_position(const float* s) {
            s[sample_z] > invalid_position;
 }
 
-// Calls take(x, z) for every k-th sample of the valid laps of all cars, k chosen so that about
-// wanted samples are taken.
+// Calls take(x, z) for every k-th sample of each car that lies in one of its valid laps, k chosen so
+// that about wanted samples are looked at in all: the cost follows wanted, not the race's length.
 template <class Take> void for_valid_lap_samples(const RaceData& race, std::size_t wanted, Take take) {
-    // The lap a sample at time t belongs to: the first lap whose end lies after t (lap 1 from 0 on).
-    const auto lap_of = [&](int c, double t) {
-        const auto& ends = race.lap_end_time[static_cast<std::size_t>(c)];
-        const int laps = std::clamp(race.num_laps[static_cast<std::size_t>(c)], 0, max_laps);
-        const auto first = ends.begin() + 1, last = ends.begin() + 1 + laps;
-        return static_cast<int>(std::upper_bound(first, last, t) - ends.begin());
-    };
-    const auto valid = [&](int c, int lap) {
-        const auto car = static_cast<std::size_t>(c);
-        const int laps = std::clamp(race.num_laps[car], 0, max_laps);
-        return lap >= 1 && lap <= laps && race.lap_flag[car][static_cast<std::size_t>(lap)] == 0;
-    };
-    const auto each = [&](auto use) {
-        for (int c = 1; c <= std::min(race.num_cars, max_cars); ++c) {
-            const int n = std::clamp<int>(race.num_samples[static_cast<std::size_t>(c)], 0, max_samples);
-            for (int i = 1; i <= n; ++i) {
-                const float* s = race.sample(i, c);
-                if (valid_position(s) && std::isfinite(s[sample_time]) && valid(c, lap_of(c, s[sample_time])))
-                    use(s);
-            }
-        }
-    };
+    const int cars = std::clamp(race.num_cars, 0, max_cars);
     std::size_t total = 0;
-    each([&](const float*) { ++total; });
-    const std::size_t stride =
-        std::max<std::size_t>(1, (total + wanted - 1) / std::max<std::size_t>(1, wanted));
-    std::size_t count = 0;
-    each([&](const float* s) {
-        if (count++ % stride == 0) take(static_cast<double>(s[sample_x]), static_cast<double>(s[sample_z]));
-    });
+    for (int c = 1; c <= cars; ++c)
+        total += static_cast<std::size_t>(
+            std::clamp<int>(race.num_samples[static_cast<std::size_t>(c)], 0, max_samples));
+    const int stride = static_cast<int>(std::max<std::size_t>(1, total / std::max<std::size_t>(1, wanted)));
+    for (int c = 1; c <= cars; ++c) {
+        const auto car = static_cast<std::size_t>(c);
+        const int n = std::clamp<int>(race.num_samples[car], 0, max_samples);
+        const int laps = std::clamp(race.num_laps[car], 0, max_laps);
+        const auto first_end = race.lap_end_time[car].begin() + 1, last_end = first_end + laps;
+        for (int i = 1; i <= n; i += stride) {
+            const float* s = race.sample(i, c);
+            if (!valid_position(s) || !std::isfinite(s[sample_time])) continue;
+            // The lap the sample belongs to: the first whose end lies after it (lap 1 from 0 on).
+            const auto lap = std::upper_bound(first_end, last_end, static_cast<double>(s[sample_time])) -
+                             race.lap_end_time[car].begin();
+            if (lap > laps || race.lap_flag[car][static_cast<std::size_t>(lap)] != 0) continue;
+            take(static_cast<double>(s[sample_x]), static_cast<double>(s[sample_z]));
+        }
+    }
 }
 
 std::vector<IndexedSegment> road_segments(const std::vector<OutlineRecord>& records) {
@@ -104,6 +95,19 @@ double median_of(std::vector<double>& values) {
     const auto mid = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
     std::nth_element(values.begin(), mid, values.end());
     return *mid;
+}
+
+// The outline in a placement under the cars is the cars in the same placement over the outline.
+std::optional<double> median_distance(const SegmentIndex& road, const std::vector<FitPoint>& points,
+                                      OutlinePlacement placement, const StartFinishLine& line) {
+    if (points.empty()) return std::nullopt;
+    std::vector<double> distances;
+    distances.reserve(points.size());
+    for (const FitPoint& p : points) {
+        const FitPoint q = place_point(p, placement, line);
+        distances.push_back(road.nearest(q.x, q.z, far_distance).distance);
+    }
+    return median_of(distances);
 }
 
 OutlineRecord colour_record(Rgb colour) {
@@ -177,16 +181,7 @@ std::vector<FitPoint> fit_sample_points(const RaceData& race) {
 std::optional<double> median_road_distance(const std::vector<OutlineRecord>& records,
                                            const std::vector<FitPoint>& points, OutlinePlacement placement,
                                            const StartFinishLine& line) {
-    if (points.empty()) return std::nullopt;
-    const SegmentIndex road(road_segments(records));
-    std::vector<double> distances;
-    distances.reserve(points.size());
-    // The outline in a placement under the cars is the cars in the same placement over the outline.
-    for (const FitPoint& p : points) {
-        const FitPoint q = place_point(p, placement, line);
-        distances.push_back(road.nearest(q.x, q.z, far_distance).distance);
-    }
-    return median_of(distances);
+    return median_distance(SegmentIndex(road_segments(records)), points, placement, line);
 }
 
 double road_width_at_line(const std::vector<OutlineRecord>& records, const StartFinishLine& line) {
@@ -319,7 +314,8 @@ OutlineFit fit_outline(const std::vector<OutlineRecord>& shipped, const RaceData
     if (has_road) {
         fit.source = OutlineSource::shipped;
         if (!checkable) return fit; // too little data to judge: drawn as it is
-        fit.median_distance = median_road_distance(shipped, points, OutlinePlacement::as_shipped, line);
+        const SegmentIndex road(road_segments(shipped));
+        fit.median_distance = median_distance(road, points, OutlinePlacement::as_shipped, line);
         const double width = road_width_at_line(shipped, line);
         if (outline_fits(*fit.median_distance, width)) return fit;
         OutlinePlacement best = OutlinePlacement::as_shipped;
@@ -327,7 +323,7 @@ OutlineFit fit_outline(const std::vector<OutlineRecord>& shipped, const RaceData
         for (const OutlinePlacement p :
              {OutlinePlacement::mirrored_across_road, OutlinePlacement::mirrored_across_line,
               OutlinePlacement::half_turn}) {
-            const double d = *median_road_distance(shipped, points, p, line);
+            const double d = *median_distance(road, points, p, line);
             if (d < best_distance) best_distance = d, best = p;
         }
         if (best != OutlinePlacement::as_shipped && outline_fits(best_distance, width)) {

@@ -58,7 +58,7 @@ std::vector<FitPoint> fit_sample_points(const RaceData& race);
 
 // Median distance of the points to the nearest road-surface segment of records; the distance of a
 // point is counted as far_distance when no road lies nearer. Empty without points.
-inline constexpr double far_distance = 250;
+inline constexpr double far_distance = 50;
 std::optional<double> median_road_distance(const std::vector<OutlineRecord>& records,
                                            const std::vector<FitPoint>& points,
                                            OutlinePlacement placement = OutlinePlacement::as_shipped,

@@ -22,12 +22,21 @@ bool finite(const IndexedSegment& s) {
 
 } // namespace
 
-double distance_to_segment(double x, double z, const IndexedSegment& s) {
+namespace {
+
+double squared_distance_to_segment(double x, double z, const IndexedSegment& s) {
     const double dx = s.x2 - s.x1, dz = s.z2 - s.z1;
     const double len2 = dx * dx + dz * dz;
     double t = len2 > 0 ? ((x - s.x1) * dx + (z - s.z1) * dz) / len2 : 0;
     t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(x - (s.x1 + t * dx), z - (s.z1 + t * dz));
+    const double ex = x - (s.x1 + t * dx), ez = z - (s.z1 + t * dz);
+    return ex * ex + ez * ez;
+}
+
+} // namespace
+
+double distance_to_segment(double x, double z, const IndexedSegment& s) {
+    return std::sqrt(squared_distance_to_segment(x, z, s));
 }
 
 SegmentIndex::SegmentIndex(std::vector<IndexedSegment> segments) {
@@ -77,24 +86,32 @@ SegmentIndex::SegmentIndex(std::vector<IndexedSegment> segments) {
         items_.push_back(f.second);
 }
 
+// best.distance holds the squared distance while the search runs.
 void SegmentIndex::check(std::uint32_t item, double x, double z, NearestSegment& best) const {
-    const double d = distance_to_segment(x, z, segments_[item]);
+    const double d = squared_distance_to_segment(x, z, segments_[item]);
     if (d < best.distance || (!best.found && d <= best.distance)) best = {true, item, d};
 }
 
 NearestSegment SegmentIndex::nearest(double x, double z, double limit) const {
     NearestSegment best{false, 0, limit};
     if (!std::isfinite(x) || !std::isfinite(z)) return best;
+    best.distance = limit * limit;
+    search(x, z, best);
+    best.distance = best.found ? std::sqrt(best.distance) : limit;
+    return best;
+}
+
+void SegmentIndex::search(double x, double z, NearestSegment& best) const {
     for (std::uint32_t item : long_segments_)
         check(item, x, z, best);
-    if (cell_start_.empty()) return best;
+    if (cell_start_.empty()) return;
 
     const double fx = std::floor((x - x0_) / cell_), fz = std::floor((z - z0_) / cell_);
     // Rings of cells nearer than the ring the grid starts at hold nothing.
     const double gap =
         std::max({0.0, -fx, fx - static_cast<double>(nx_ - 1), -fz, fz - static_cast<double>(nz_ - 1)});
     // (Far beyond the grid only the long segments can be near: no ring search.)
-    if ((gap - 1) * cell_ > best.distance || gap > far_rings) return best;
+    if (gap > far_rings || (gap > 1 && (gap - 1) * (gap - 1) * cell_ * cell_ > best.distance)) return;
     const long cx = static_cast<long>(fx), cz = static_cast<long>(fz);
     for (long r = static_cast<long>(gap);; ++r) {
         for (long j = std::max(cz - r, 0L); j <= std::min(cz + r, nz_ - 1); ++j) {
@@ -108,10 +125,10 @@ NearestSegment SegmentIndex::nearest(double x, double z, double limit) const {
             }
         }
         // Every cell of the next ring lies at least r cells away.
-        if (best.distance <= static_cast<double>(r) * cell_) break;
+        const double reach = static_cast<double>(r) * cell_;
+        if (best.distance <= reach * reach) break;
         if (cx - r <= 0 && cz - r <= 0 && cx + r >= nx_ - 1 && cz + r >= nz_ - 1) break;
     }
-    return best;
 }
 
 } // namespace tarvex

@@ -32,6 +32,7 @@ public:
     NearestSegment nearest(double x, double z, double limit) const;
 
 private:
+    void search(double x, double z, NearestSegment& best) const;
     void check(std::uint32_t item, double x, double z, NearestSegment& best) const;
 
     std::vector<IndexedSegment> segments_;
