@@ -7,6 +7,8 @@
 
 #include "app/cli.h"
 #include "driven_frame.h"
+#include "exchange/hotlap_file.h"
+#include "exchange/hotlap_import.h"
 #include "platform/recording_surface.h"
 #include "replay/loading.h"
 #include "replay/program_state.h"
@@ -314,6 +316,26 @@ TEST(MapOutline, TarvexCliReportsTheOutlineInJson) {
     const double median = std::stod(json.substr(json.find("median_distance\": ", at) + 18));
     EXPECT_GT(median, 0);
     EXPECT_LT(median, 7);
+}
+
+TEST(MapOutline, AnImportedHotlapIsFittedOnItsOwnLap) {
+    // One lap exported from a mirrored Melbourne race, imported alone: the only data is that lap.
+    tools::ReplaySpec spec = small_race("melb", 2, 2, 0);
+    spec.frame = tools::line_placement(geometry("melb"), LinePlacement::mirrored_across_road);
+    const auto race = load(spec);
+    const int car = 1, lap = race->race().best_lap[1];
+    ASSERT_GT(lap, 0);
+    testing::TempDir dir;
+    const auto path = dir / "one.lap";
+    ASSERT_FALSE(write_hotlap_file(race->race(), car, lap, path));
+
+    auto state = std::make_unique<ProgramState>();
+    TrackMap map;
+    map.tracks_dir = std::filesystem::path(TARVEX_SOURCE_DIR) / "data" / "tracks";
+    FittingHooks hooks(map);
+    ASSERT_TRUE(import_hotlap(*state, path.string(), hooks));
+    EXPECT_EQ(map.fit.source, OutlineSource::placed);
+    EXPECT_EQ(map.fit.placement, OutlinePlacement::mirrored_across_road);
 }
 
 TEST(OutlineFit, WithoutValidLapsTheShippedOutlineIsKeptAndNothingIsMade) {
