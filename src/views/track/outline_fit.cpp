@@ -15,6 +15,8 @@ constexpr double invalid_position = -99999;
 // Samples looked at when checking an outline, and when measuring how far the cars' lines spread.
 constexpr std::size_t fit_points_wanted = 4000;
 constexpr std::size_t spread_points_wanted = 12000;
+// An outline fits when the median distance is at most this share of the road's width.
+constexpr double fit_share_of_width = 0.75;
 // Fewer checked samples than this say nothing about the outline.
 constexpr std::size_t min_fit_points = 30;
 // Road width when the outline does not show it at the start/finish line, and the widths believed.
@@ -23,6 +25,8 @@ constexpr double narrowest_believed_width = 8;
 constexpr double widest_believed_width = 40;
 // Road crossings farther than this along the start/finish line from its centre are not this road.
 constexpr double line_search_reach = 60;
+// A road edge crosses the start/finish line at more than 30 degrees.
+constexpr double min_edge_crossing_sine = 0.5;
 // Made outline: points of the fastest lap closer than this are merged; lines that spread with gaps
 // no larger than spread_gap belong to one band of road; the band is widened by edge_margin (half a
 // car and a little) and smoothed over spread_smoothing stations either way.
@@ -193,6 +197,9 @@ double road_width_at_line(const std::vector<OutlineRecord>& records, const Start
         const double va = (s.x1 - f.cx) * -f.uz + (s.z1 - f.cz) * f.ux;
         const double vb = (s.x2 - f.cx) * -f.uz + (s.z2 - f.cz) * f.ux;
         if ((va > 0 && vb > 0) || (va < 0 && vb < 0) || va == vb) continue;
+        // Lines along the start/finish line (the line drawn on the road, grid marks) are no edge.
+        const double len = std::hypot(s.x2 - s.x1, s.z2 - s.z1);
+        if (std::fabs(va - vb) < min_edge_crossing_sine * len) continue;
         const double t = va / (va - vb);
         const double x = s.x1 + t * (s.x2 - s.x1), z = s.z1 + t * (s.z2 - s.z1);
         const double along = (x - f.cx) * f.ux + (z - f.cz) * f.uz;
@@ -206,7 +213,7 @@ double road_width_at_line(const std::vector<OutlineRecord>& records, const Start
 }
 
 bool outline_fits(double median_distance, double road_width) {
-    return median_distance <= road_width / 2;
+    return median_distance <= fit_share_of_width * road_width;
 }
 
 FitPoint place_point(FitPoint p, OutlinePlacement placement, const StartFinishLine& line) {

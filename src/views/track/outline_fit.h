@@ -68,8 +68,10 @@ std::optional<double> median_road_distance(const std::vector<OutlineRecord>& rec
 // crossings on either side of the line's centre. A usual width when the outline does not tell.
 double road_width_at_line(const std::vector<OutlineRecord>& records, const StartFinishLine& line);
 
-// Whether a median distance means the outline lies under the cars: no sample on the road is farther
-// than half the road's width from its nearest edge.
+// Whether a median distance means the outline lies under the cars. A car on the road is never farther
+// than half the road's width from its nearest edge, and cars on a wide straight run about that far;
+// the limit of three quarters of the width leaves room for an outline a little off, while an outline
+// in the wrong placement lies tens of metres away from most samples.
 bool outline_fits(double median_distance, double road_width);
 
 // A point or a whole outline in a placement (each placement is its own inverse).
