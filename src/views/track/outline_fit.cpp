@@ -82,6 +82,7 @@ std::vector<IndexedSegment> road_segments(const std::vector<OutlineRecord>& reco
 struct LineFrame {
     double cx = 0, cz = 0; // centre of the start/finish line
     double ux = 1, uz = 0; // unit vector along the line (from its first end to its second)
+    double half_length = 0;
     bool usable = false;
 };
 
@@ -91,6 +92,7 @@ LineFrame frame_of(const StartFinishLine& line) {
     const double len = std::hypot(line.x2 - line.x1, line.z2 - line.z1);
     if (!(len > 0) || !std::isfinite(len) || !std::isfinite(f.cx) || !std::isfinite(f.cz)) return f;
     f.ux = (line.x2 - line.x1) / len, f.uz = (line.z2 - line.z1) / len;
+    f.half_length = len / 2;
     f.usable = true;
     return f;
 }
@@ -244,6 +246,8 @@ std::vector<OutlineRecord> place_outline(const std::vector<OutlineRecord>& recor
 }
 
 std::vector<OutlineRecord> outline_from_replay(const RaceData& race) {
+    const StartFinishLine line{race.start_line_x1, race.start_line_z1, race.start_line_x2,
+                               race.start_line_z2};
     const std::vector<FitPoint> centre = fastest_lap_line(race);
     std::vector<OutlineRecord> records;
     if (centre.empty()) return records;
@@ -302,10 +306,26 @@ std::vector<OutlineRecord> outline_from_replay(const RaceData& race) {
             records.push_back(segment_record(a.x, a.z, b.x, b.z));
         }
     }
-    // The start/finish line across the road where the lap begins.
+    // The start/finish line across the road, where the centreline crosses the circuit's line (where
+    // the lap begins when it crosses nowhere).
+    FitPoint across = centre[0];
+    std::size_t at = 0;
+    const LineFrame f = frame_of(line);
+    for (std::size_t i = 0; f.usable && i < n; ++i) {
+        const FitPoint p = centre[i], q = centre[next(i)];
+        const double vp = (p.x - f.cx) * -f.uz + (p.z - f.cz) * f.ux;
+        const double vq = (q.x - f.cx) * -f.uz + (q.z - f.cz) * f.ux;
+        if ((vp < 0) == (vq < 0)) continue;
+        const double t = vp / (vp - vq);
+        const FitPoint c{p.x + t * (q.x - p.x), p.z + t * (q.z - p.z)};
+        if (std::fabs((c.x - f.cx) * f.ux + (c.z - f.cz) * f.uz) > f.half_length) continue;
+        across = c, at = i;
+        break;
+    }
     records.push_back(colour_record(outline_road_colour));
-    const FitPoint a = edge(0, -1), b = edge(0, 1);
-    records.push_back(segment_record(a.x, a.z, b.x, b.z));
+    records.push_back(
+        segment_record(across.x - normal[at].x * half_right[at], across.z - normal[at].z * half_right[at],
+                       across.x + normal[at].x * half_left[at], across.z + normal[at].z * half_left[at]));
     return records;
 }
 

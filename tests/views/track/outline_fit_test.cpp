@@ -178,6 +178,12 @@ TEST(OutlineFromReplay, AShapeWithoutAnOutlineGetsOneMadeFromTheCars) {
     EXPECT_GE(width, min_road_width - 0.5);
     EXPECT_LE(width, max_road_width);
     EXPECT_TRUE(outline_fits(*fit.median_distance, width)) << *fit.median_distance;
+    // The start/finish line across the made road lies on the circuit's line.
+    const OutlineRecord& across = fit.records.back();
+    const StartFinishLine l = line_of(loaded->race());
+    const double len = std::hypot(l.x2 - l.x1, l.z2 - l.z1);
+    for (const auto& [x, z] : {std::pair{across.x1, across.z1}, std::pair{across.x2, across.z2}})
+        EXPECT_LT(std::fabs((x - l.x1) * (l.z2 - l.z1) - (z - l.z1) * (l.x2 - l.x1)) / len, 3.0);
     // Every made segment is road (grey), closed round the circuit along both edges.
     for (const OutlineRecord& r : fit.records)
         if (r.sets_colour) {
