@@ -100,8 +100,9 @@ std::string ai_line_game_path(const std::string& stem) { return "season00\\track
 GeneratedReplay generate_replay(const ReplaySpec& spec) {
     const CircuitGeometry* circuit = circuit_geometry(spec.circuit);
     const Circuit* table_row = nullptr;
+    const std::string& named = spec.header_circuit.empty() ? spec.circuit : spec.header_circuit;
     for (const Circuit& c : circuit_table())
-        if (c.stem == spec.circuit) table_row = &c;
+        if (c.stem == named) table_row = &c;
     if (!circuit || !table_row) throw std::invalid_argument("unknown circuit " + spec.circuit);
     const bool hotlap = spec.kind == ReplayKind::hotlap;
     const int car_count = hotlap ? 1 : spec.cars;
@@ -307,7 +308,7 @@ GeneratedReplay generate_replay(const ReplaySpec& spec) {
     truth.kind = hotlap ? "hotlap" : "race";
     truth.sample_interval = interval;
     truth.duration = duration;
-    truth.ai_file = ai_line_game_path(spec.circuit);
+    truth.ai_file = ai_line_game_path(named);
     if (rng.uniform() < 0.3) truth.ai_file = upper(truth.ai_file); // the game's own spelling
     truth.track_header = track_header_for(*table_row, rng, spec.kind);
     std::vector<double> last_sample_time(grid.size(), 0);
@@ -403,9 +404,10 @@ GeneratedReplay generate_replay(const ReplaySpec& spec) {
             previous[k] = p;
             records.push_back(bytes.size());
             const bool bad = p.invalid;
-            const float x = bad ? invalid : static_cast<float>(p.x);
+            const Vec2 placed = spec.frame.apply(p.x, p.z);
+            const float x = bad ? invalid : static_cast<float>(placed.x);
             const float y = bad ? invalid : static_cast<float>(p.y);
-            const float z = bad ? invalid : static_cast<float>(p.z);
+            const float z = bad ? invalid : static_cast<float>(placed.z);
             append_u32(bytes, 0x18000D7Fu + static_cast<std::uint32_t>(k + 1));
             append_f32(bytes, t);
             append_f32(bytes, x);

@@ -12,6 +12,8 @@
 //
 // Output is deterministic for a given spec (seed included).
 
+#include "driven_frame.h"
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -37,6 +39,11 @@ struct ReplaySpec {
     int pit_stops = -1;             // race: stops per car; -1: by race length
     int retirements = -1;           // race: cars that retire; -1: by chance
     bool jitter = true;             // frame times vary slightly around the interval
+    // Where the cars drive: their x/z positions go through frame, and the header names
+    // header_circuit (empty: circuit). The frame must carry the circuit's start/finish line onto the
+    // named circuit's line (line_placement, carry_onto), so every crossing and the truth stay.
+    DrivenFrame frame;
+    std::string header_circuit;
 };
 
 struct LapTruth {

@@ -1,6 +1,7 @@
 #include "app/cli.h"
 
 #include "app/order_command.h"
+#include "app/program_folders.h"
 #include "exchange/hotlap_file.h"
 #include "exchange/hotlap_import.h"
 #include "hotlap_client/validate_command.h"
@@ -8,12 +9,15 @@
 #include "replay/car_name.h"
 #include "replay/lap_analysis.h"
 #include "replay/loading.h"
+#include "views/track/track_map.h"
 
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <system_error>
 
 namespace tarvex {
 
@@ -50,6 +54,16 @@ constexpr const char* usage =
 class CliHooks : public LoadingHooks {
 public:
     explicit CliHooks(std::ostream& err) : err_(err) {}
+    // The outline the map would draw for the loaded cars, from the tracks folder the program ships.
+    void fit_track_outline(const RaceData& race) override {
+        if (map.tracks_dir.empty()) {
+            std::error_code ec;
+            const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+            map.tracks_dir = find_data_folder(ec ? std::filesystem::path(".") : exe.parent_path()) / "tracks";
+        }
+        tarvex::fit_track_outline(map, race);
+    }
+    TrackMap map;
     void show_message(const Message& message) override {
         std::string text = message.text;
         for (std::size_t p; (p = text.find("\r\n")) != std::string::npos;) text.replace(p, 2, "\n");
@@ -110,7 +124,14 @@ void print_text(const RaceData& race, std::ostream& out) {
     }
 }
 
-void print_json(const RaceData& race, std::ostream& out) {
+std::string json_outline(const OutlineFit& fit) {
+    const bool placed = fit.source == OutlineSource::shipped || fit.source == OutlineSource::placed;
+    return std::string("{\"source\": \"") + outline_source_name(fit.source) + "\", \"placement\": " +
+           (placed ? std::string("\"") + outline_placement_name(fit.placement) + "\"" : std::string("null")) +
+           ", \"median_distance\": " + (fit.median_distance ? json_number(*fit.median_distance) : "null") + "}";
+}
+
+void print_json(const RaceData& race, const OutlineFit& outline, std::ostream& out) {
     out << "{\"track\": " << json_string(race.current_track) << ", \"cars\": [";
     for (int c = 1; c <= race.num_cars; ++c) {
         const CarNameParts name = split_car_name(race.car_name[c]);
@@ -128,7 +149,7 @@ void print_json(const RaceData& race, std::ostream& out) {
         out << "], \"best_lap\": " << race.best_lap[c]
             << ", \"best_lap_time\": " << json_number(race.best_lap_time[c]) << "}";
     }
-    out << "]}\n";
+    out << "], \"outline\": " << json_outline(outline) << "}\n";
 }
 
 // Loads the files in order: hotlap files (".lap") through the hotlap import, everything else as a
@@ -167,7 +188,7 @@ int run_laps(const std::vector<std::string>& args, std::ostream& out, std::ostre
     CliHooks hooks(err);
     const int status = load_files(*state, files, hooks);
     if (json)
-        print_json(state->race, out);
+        print_json(state->race, hooks.map.fit, out);
     else
         print_text(state->race, out);
     return status;

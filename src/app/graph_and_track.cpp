@@ -55,6 +55,7 @@ public:
     void read_ai_line(const std::string& f1_2000_dir, const std::string& ai_file) override {
         tarvex::read_ai_line(s_->map.ai, s_->resolver, f1_2000_dir, ai_file);
     }
+    void fit_track_outline() override { tarvex::fit_track_outline(s_->map, s_->context.race); }
 
 private:
     std::shared_ptr<SharedViews> s_;

@@ -52,4 +52,8 @@ void MainViews::read_ai_line(const std::string& f1_2000_dir, const std::string& 
     track_->read_ai_line(f1_2000_dir, ai_file);
 }
 
+void MainViews::fit_track_outline() {
+    track_->fit_track_outline();
+}
+
 } // namespace tarvex

@@ -58,6 +58,7 @@ public:
     void scroll_table_to_end();
     // The circuit's AI line, handed to the track map module.
     void read_ai_line(const std::string& f1_2000_dir, const std::string& ai_file);
+    void fit_track_outline();
 
     TableInteraction& table() { return interaction_; }
     const HotRegions& regions() const { return regions_; }

@@ -25,6 +25,8 @@ public:
     // A replay or hotlap was read: the track map reads the circuit's AI line, the game folder
     // followed by the untrusted ai_file of the file (resolve it inside the game folder).
     virtual void read_ai_line(const std::string& /*f1_2000_dir*/, const std::string& /*ai_file*/) {}
+    // The loaded cars are analysed: the track map chooses the outline that lies under them.
+    virtual void fit_track_outline() {}
 };
 
 } // namespace tarvex

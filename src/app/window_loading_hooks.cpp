@@ -31,6 +31,10 @@ void WindowLoadingHooks::read_ai_line(const std::string& f1_2000_dir, const std:
     views_.read_ai_line(f1_2000_dir, ai_file);
 }
 
+void WindowLoadingHooks::fit_track_outline(const RaceData&) {
+    views_.fit_track_outline();
+}
+
 void WindowLoadingHooks::redraw_table() {
     views_.redraw_table();
 }

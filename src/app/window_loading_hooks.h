@@ -26,6 +26,7 @@ public:
     void reset_track_map() override;
     std::string validate_car(const ProgramState& state, int slot) override;
     void read_ai_line(const std::string& f1_2000_dir, const std::string& ai_file) override;
+    void fit_track_outline(const RaceData& race) override;
     void redraw_table() override;
     void redraw_track() override;
     void redraw_graph() override;

@@ -90,6 +90,7 @@ bool import_hotlap(ProgramState& state, const std::string& path, LoadingHooks& h
     analyse_laps(race, c);
     race.lap_colour[c][race.best_lap[c]] = state.colours.next_colour();
     hooks.read_ai_line(state.flags.f1_2000_dir, race.ai_file);
+    hooks.fit_track_outline(race);
     hooks.redraw_table();
     hooks.redraw_track();
     hooks.redraw_graph();

@@ -119,6 +119,7 @@ bool read_replay_and_all(ProgramState& state, const std::string& path, LoadingHo
     RaceData& race = state.race;
     for (int c = 1; c <= race.num_cars; ++c) analyse_laps(race, c);
     for (int c = 1; c <= race.num_cars; ++c) race.lap_colour[c][race.best_lap[c]] = state.colours.next_colour();
+    hooks.fit_track_outline(race);
     hooks.redraw_table();
     hooks.redraw_track();
     hooks.redraw_graph();

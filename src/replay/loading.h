@@ -26,6 +26,8 @@ public:
     virtual std::string validate_car(const ProgramState& /*state*/, int /*slot*/) { return "Not Checked"; }
     // Reads the circuit's AI line: game folder and the untrusted ai_file of the loaded file.
     virtual void read_ai_line(const std::string& /*f1_2000_dir*/, const std::string& /*ai_file*/) {}
+    // The cars are analysed: the map chooses the outline that lies under them.
+    virtual void fit_track_outline(const RaceData& /*race*/) {}
     virtual void redraw_table() {}
     virtual void redraw_track() {}
     virtual void redraw_graph() {}

@@ -106,6 +106,49 @@ TEST(GeneratedReplay, RaceLapsPitStopsAndFinishMatchTheTruth) {
     expect_matches_truth(truth, loaded.state->race);
 }
 
+TEST(GeneratedReplay, CarsDrivingInAnotherFrameKeepTheirLapsAndMoveByTheFrame) {
+    // The placements about the start/finish line, and another circuit's shape on this line.
+    struct Case {
+        const char* circuit;
+        const char* named;
+        DrivenFrame frame;
+    };
+    const CircuitGeometry& monza = *circuit_geometry("monz");
+    const Case cases[] = {
+        {"monz", "", line_placement(monza, LinePlacement::mirrored_across_road)},
+        {"monz", "", line_placement(monza, LinePlacement::mirrored_across_line)},
+        {"monz", "", line_placement(monza, LinePlacement::half_turn)},
+        {"szka", "monz", carry_onto(*circuit_geometry("szka"), *start_line_of("monz"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.circuit) + " named " + c.named);
+        ReplaySpec spec;
+        spec.circuit = c.circuit;
+        spec.cars = 2;
+        spec.laps = 2;
+        spec.seed = 8;
+        const Loaded plain = load(generate_replay(spec).bytes, "plain");
+        spec.frame = c.frame;
+        spec.header_circuit = c.named;
+        const GeneratedReplay replay = generate_replay(spec);
+        const Loaded moved = load(replay.bytes, "moved");
+        ASSERT_TRUE(plain.ok && moved.ok);
+        EXPECT_EQ(moved.state->race.track_stem, *c.named ? c.named : c.circuit);
+        expect_matches_truth(replay.truth, moved.state->race);
+        // Every valid position is the plain race's position through the frame; heights stay.
+        const RaceData& a = plain.state->race;
+        const RaceData& b = moved.state->race;
+        ASSERT_EQ(a.num_samples[1], b.num_samples[1]);
+        for (int i = 1; i <= a.num_samples[1]; i += 97) {
+            if (a.car_data(1, i, 1) <= -99999) continue;
+            const Vec2 p = c.frame.apply(a.car_data(1, i, 1), a.car_data(3, i, 1));
+            ASSERT_NEAR(b.car_data(1, i, 1), p.x, 0.01) << i;
+            ASSERT_NEAR(b.car_data(3, i, 1), p.z, 0.01) << i;
+            ASSERT_EQ(b.car_data(2, i, 1), a.car_data(2, i, 1));
+        }
+    }
+}
+
 TEST(GeneratedReplay, SameSeedSameBytesOtherSeedOtherRace) {
     ReplaySpec spec;
     spec.circuit = "spaf";

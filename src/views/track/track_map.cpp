@@ -4,6 +4,7 @@
 #include "views/graph/sample_range.h"
 #include "views/graph/selected_laps.h"
 #include "views/graph/view_window.h"
+#include "views/track/map_outline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -114,11 +115,12 @@ void redraw_track(DrawingSurface& t, const RaceData& race, const ViewState& view
 
     t.set_pen_colour(title_colour);
     t.text(w.x_left + w.width() / 40, w.y_top - t.text_height(race.current_track) / 2, race.current_track);
+    draw_outline_note(t, map, race, w.y_top - 1.5 * t.text_height(race.current_track));
 
     if (!view.map_wide_outline) {
         t.set_pen_colour(outline_pen_colour);
         t.set_pen_width(1);
-        draw_track_outline(t, map.outline, map.tracks_dir, race.track_stem);
+        draw_map_outline(t, map, race);
     }
 
     t.set_pen_width(view.map_wide_lines ? wide_lap_pen_width(t.pixel_width(), w.width()) : 1);
@@ -139,7 +141,7 @@ void redraw_track(DrawingSurface& t, const RaceData& race, const ViewState& view
     if (view.map_wide_outline) {
         t.set_pen_colour(outline_pen_colour);
         t.set_pen_width(2);
-        draw_track_outline(t, map.outline, map.tracks_dir, race.track_stem);
+        draw_map_outline(t, map, race);
     }
 
     t.set_pen_width(1);

@@ -9,6 +9,7 @@
 #include "replay/race_data.h"
 #include "views/graph/sample_range.h"
 #include "views/track/ai_line.h"
+#include "views/track/outline_fit.h"
 #include "views/track/track_outline.h"
 #include "views/view_state.h"
 
@@ -22,13 +23,18 @@ inline constexpr Rgb track_background = rgb(0, 0, 0);
 // Width of a lap line with "Wide Lap traces (1.8m)", in world units.
 inline constexpr double wide_lap_line_units = 1.8;
 
-// The map's own state: where the outline files are, the outline of the last circuit drawn and the
-// AI line of the last load.
+// The map's own state: where the outline files are, the outline of the last circuit drawn, the
+// AI line of the last load and which outline fits the loaded cars.
 struct TrackMap {
     std::filesystem::path tracks_dir; // the program's "tracks" folder
     TrackOutline outline;
     AiLine ai;
+    OutlineFit fit{};
 };
+
+// After a load: reads the circuit's outline file when the circuit changed and chooses the outline
+// that lies under the loaded cars (map.fit). The AI line is never moved.
+void fit_track_outline(TrackMap& map, const RaceData& race);
 
 // Clears trackView and draws the map; without a circuit (current_track empty) only "No Data Loaded".
 void redraw_track(DrawingSurface& track_view, const RaceData& race, const ViewState& view, TrackMap& map);

@@ -138,9 +138,13 @@ void load_track_outline(TrackOutline& outline, const std::filesystem::path& trac
 
 void draw_track_outline(DrawingSurface& t, TrackOutline& outline, const std::filesystem::path& tracks_dir,
                         const std::string& track_stem) {
-    const ViewWindow w = view_window(t);
     load_track_outline(outline, tracks_dir, track_stem);
-    for (const OutlineRecord& r : outline.outline_segments) {
+    draw_outline_records(t, outline.outline_segments);
+}
+
+void draw_outline_records(DrawingSurface& t, const std::vector<OutlineRecord>& records) {
+    const ViewWindow w = view_window(t);
+    for (const OutlineRecord& r : records) {
         if (r.sets_colour) {
             t.set_pen_colour(r.colour);
             continue;

@@ -57,4 +57,7 @@ void load_track_outline(TrackOutline& outline, const std::filesystem::path& trac
 void draw_track_outline(DrawingSurface& track_view, TrackOutline& outline,
                         const std::filesystem::path& tracks_dir, const std::string& track_stem);
 
+// Draws records as draw_track_outline does, whatever file they came from.
+void draw_outline_records(DrawingSurface& track_view, const std::vector<OutlineRecord>& records);
+
 } // namespace tarvex
