@@ -1,7 +1,5 @@
 #include "hotlap_client/file_sniffer.h"
 
-#include "platform/ansi_text.h"
-
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -31,6 +29,8 @@ FileSniffer::FileSniffer(WatcherSetup setup, QWidget* parent, std::unique_ptr<Wa
     ProgressLabel = new QLabel("<<< Please start F1-2000", this);
     ProgressLabel->setObjectName("ProgressLabel");
     ProgressLabel->setMinimumWidth(220);
+    // A long replay name in "waiting for the game to close <name>" must not widen the window.
+    ProgressLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     await_new_file_timer = new QTimer(this);
     await_new_file_timer->setObjectName("await_new_file_timer");
     await_new_file_timer->setInterval(static_cast<int>(ReplayWatcher::timer_interval.count()));
@@ -89,8 +89,9 @@ void FileSniffer::unload() {
     if (wait_loop_) wait_loop_->quit();
 }
 
+// The watcher's texts are UTF-8 already (see WatcherWindow).
 void FileSniffer::append_log(const std::string& line) {
-    List1->addItem(QString::fromStdString(ansi_to_utf8(line)));
+    List1->addItem(QString::fromStdString(line));
 }
 
 void FileSniffer::select_last_log_line() {
@@ -99,7 +100,12 @@ void FileSniffer::select_last_log_line() {
 }
 
 void FileSniffer::set_progress(const std::string& text) {
-    ProgressLabel->setText(QString::fromStdString(ansi_to_utf8(text)));
+    ProgressLabel->setText(QString::fromStdString(text));
+    ProgressLabel->setToolTip(ProgressLabel->text());
+}
+
+void FileSniffer::set_start_enabled(bool enabled) {
+    StartF12000->setEnabled(enabled);
 }
 
 void FileSniffer::set_timer_enabled(bool enabled) {

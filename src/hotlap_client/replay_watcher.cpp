@@ -1,10 +1,17 @@
 #include "hotlap_client/replay_watcher.h"
 
 #include "hotlap_client/exe_integrity.h"
+#include "hotlap_client/held_file.h"
 #include "platform/file_io.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <system_error>
 #include <vector>
 
@@ -18,14 +25,51 @@ std::int64_t whole_seconds(std::chrono::system_clock::time_point t) {
     return std::chrono::floor<std::chrono::seconds>(t).time_since_epoch().count();
 }
 
-// Copies a file whole through a temporary name, so the target is never half written.
-std::optional<std::string> copy_whole_file(const fs::path& from, const fs::path& to) {
-    const FileBytes file = read_whole_file(from);
-    if (!file.ok()) return "cannot read " + from.string() + ": " + file.error;
-    if (auto error = write_file_atomically(
-            to, std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size())))
-        return "cannot copy the replay to " + to.string() + " (" + *error + ")";
+// Writes a copy whole through a temporary file in the target's folder, renamed over the target, so
+// the target is never half written. The temporary name is short: a replay name near the system's
+// 255-byte limit still gets its copy.
+std::optional<std::string> write_copy(const FileBytes& file, const fs::path& to) {
+    const auto failed = [&](const std::string& why) -> std::optional<std::string> {
+        return "cannot copy the replay to " + to.string() + " (" + why + ")";
+    };
+    std::string temp = (to.parent_path() / ".tarvex-XXXXXX").string();
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return failed(std::strerror(errno));
+    std::size_t done = 0;
+    while (done < file.bytes.size()) {
+        const ssize_t n = ::write(fd, file.bytes.data() + done, file.bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const std::string reason = std::strerror(n < 0 ? errno : ENOSPC);
+            ::close(fd);
+            ::unlink(temp.c_str());
+            return failed(reason);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    ::fchmod(fd, 0644);
+    if (::fsync(fd) != 0) {
+        const std::string reason = std::strerror(errno);
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return failed(reason);
+    }
+    if (::close(fd) != 0 || std::rename(temp.c_str(), to.c_str()) != 0) {
+        const std::string reason = std::strerror(errno);
+        ::unlink(temp.c_str());
+        return failed(reason);
+    }
     return std::nullopt;
+}
+
+// "m:ss", or "h:mm:ss" from an hour on.
+std::string elapsed_text(std::chrono::seconds elapsed) {
+    const long long total = std::max<long long>(0, elapsed.count());
+    const long long h = total / 3600, m = total / 60 % 60, s = total % 60;
+    char text[48];
+    if (h > 0) std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", h, m, s);
+    else std::snprintf(text, sizeof text, "%lld:%02lld", m, s);
+    return text;
 }
 
 } // namespace
@@ -77,6 +121,8 @@ void ReplayWatcher::start_game() {
     // A click while a replay is handled would restart watching in the middle of it; one while the
     // game is being started would start it twice.
     if (handling_ || closed_ || state_ == State::starting) return;
+    // A second game would write its own replays and restart watching in the middle of the first.
+    if (game_started_ && system_.game_running()) return;
     const State before = state_;
     state_ = State::starting;
     window_.process_events();
@@ -86,6 +132,8 @@ void ReplayWatcher::start_game() {
     if (!check.passed) {
         log("ERROR - Invalid EXE file ... cannot run in secure mode");
         if (!check.note.empty()) log(check.note);
+        if (check.changed)
+            log("If the game was updated on purpose, use Help \u203a Relocate F1-2000 exe to accept it.");
         state_ = before == State::watching ? State::watching : State::idle;
         return;
     }
@@ -94,6 +142,10 @@ void ReplayWatcher::start_game() {
     // The game runs with its own folder as current folder; this program's stays as it is.
     const GameStart started = system_.start_game(check.exe, check.exe.parent_path());
     if (!started.note.empty()) log(started.note);
+    if (started.started) {
+        game_started_ = true;
+        window_.set_start_enabled(false);
+    }
     give_a_bit_of_a_pause();
     if (closed_) return;
     start_watching();
@@ -106,12 +158,30 @@ void ReplayWatcher::start_watching() {
     log("hunting ....");
     window_.select_last_log_line();
     watch_start = whole_seconds(now);
+    // What the verdict will read from the players' files, as it stands before the run.
+    players_.take(setup_.flags->f1_2000_dir, setup_.resolver);
     state_ = State::watching;
     window_.set_timer_enabled(true);
 }
 
+void ReplayWatcher::follow_the_game() {
+    if (!game_started_ || system_.game_running()) return;
+    game_started_ = false;
+    window_.set_start_enabled(true);
+    log("F1 2000 has ended");
+}
+
+void ReplayWatcher::log_ignored(const std::vector<std::string>& names) {
+    // One line however many arrive at once: a flood of files cannot flood the log.
+    if (names.size() == 1)
+        log("Ignored new file " + names.front() + " - not a replay (no .VCR or .vcr in its name)");
+    else if (names.size() > 1)
+        log("Ignored " + std::to_string(names.size()) + " new files that are not replays (no .VCR or .vcr in their names)");
+}
+
 void ReplayWatcher::timer_tick() {
     if (handling_ || closed_ || state_ != State::watching) return;
+    follow_the_game();
     dot_count = dot_count + 1;
     if (dot_count > 10) dot_count = 1;
     window_.set_progress("searching for replays " + std::string(static_cast<std::size_t>(dot_count), '.'));
@@ -128,24 +198,27 @@ void ReplayWatcher::timer_tick() {
     }
     std::sort(files.begin(), files.end());
 
+    std::vector<std::string> ignored_now;
     for (const fs::path& file : files) {
         const auto modified = modified_seconds(file);
         // New: written 2 or more whole seconds after watching (re)started.
         if (modified && *modified - watch_start > 1) {
             const std::string name = file.filename().string();
             if (const auto kept = kept_copy_name(name)) {
-                found_file = folder_text + name;
+                log_ignored(ignored_now);
+                ignored_now.clear();
+                found_file = file.string();
                 window_.set_timer_enabled(false);
                 handle_replay(file, *kept);
                 if (closed_) return;
             } else if (ignored_.emplace(name, *modified).second) {
-                log("Ignored new file " + folder_text + name +
-                    " - not a replay (no .VCR or .vcr in its name)");
+                ignored_now.push_back(file.string());
             }
         }
         window_.process_events();
         if (closed_) return;
     }
+    log_ignored(ignored_now);
 }
 
 void ReplayWatcher::handle_replay(const fs::path& replay, const std::string& kept_name) {
@@ -157,46 +230,73 @@ void ReplayWatcher::handle_replay(const fs::path& replay, const std::string& kep
     const fs::path working_copy = setup_.work_dir / "temp.VCR";
     const fs::path kept_copy = replay.parent_path() / kept_name;
     const auto found_at = system_.now();
-    const std::int64_t found = whole_seconds(found_at);
     log(time_date_line(found_at));
     log("Found new File ..." + found_file);
-    log("waiting for file closure ...");
-
-    state_ = State::waiting_for_closure;
-    while (system_.is_file_open(replay)) {
-        window_.wait_while_events_run(setup_.closure_retest);
-        if (closed_) {
-            handling_ = false;
-            return;
-        }
-    }
-    log("... File closed");
-    window_.select_last_log_line();
-
-    if (now_seconds() - found < shortest_recording_seconds) {
+    const auto refuse = [this](std::string_view check, const std::string& why) {
         state_ = State::rejected;
-        log("REPLAY NOT ACCEPTED - FAILED CHECK 009");
+        log("REPLAY NOT ACCEPTED - FAILED CHECK " + std::string(check));
+        log(why);
+    };
+
+    // The file the game is writing, held from now on: the copy comes from it, whatever takes its
+    // name later.
+    const HeldFile held(replay);
+    if (!held.ok()) {
+        refuse(check_unreadable, "the replay " + replay.string() + " cannot be read: " + held.error());
     } else {
-        state_ = State::loading;
-        flags.hotlap_client_active = true;
-        log("Checking Vehicle parameters ...");
-        log("Uploading Telemetry data ...");
-        std::optional<std::string> failure = copy_whole_file(replay, kept_copy);
-        if (!failure) failure = copy_whole_file(kept_copy, working_copy);
-        if (!failure) {
-            PlayerSetupValidation validation(
-                {setup_.templates_dir, setup_.work_dir, setup_.resolver, setup_.fingerprint,
-                 [this](const std::string& line) { log(line); }, setup_.accepted_sums});
-            if (setup_.load_replay)
-                failure = setup_.load_replay(working_copy.string(), validation);
-            else
-                failure = "no loading path";
-            if (failure) failure = "replay not loaded: " + *failure;
+        log("waiting for file closure ...");
+        state_ = State::waiting_for_closure;
+        const std::string waiting = "waiting for the game to close " + replay.filename().string() + " ";
+        const auto show_waiting = [&] {
+            const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(system_.now() - found_at);
+            window_.set_progress(waiting + elapsed_text(elapsed));
+        };
+        show_waiting();
+        while (system_.is_file_open(replay)) {
+            window_.wait_while_events_run(setup_.closure_retest);
+            if (closed_) {
+                handling_ = false;
+                return;
+            }
+            show_waiting();
+            follow_the_game();
         }
-        std::error_code ec;
-        fs::remove(working_copy, ec);
-        log(failure ? "ERROR - " + *failure : "...Complete");
-        flags.hotlap_client_active = false;
+        log("... File closed");
+        window_.select_last_log_line();
+
+        // Whole seconds between finding and closure, truncated: 29.9 s is too short.
+        if (std::chrono::duration_cast<std::chrono::seconds>(system_.now() - found_at) < shortest_recording) {
+            state_ = State::rejected;
+            log("REPLAY NOT ACCEPTED - FAILED CHECK " + std::string(check_too_short));
+        } else if (!held.still_named_by(replay)) {
+            refuse(check_replaced, "the replay " + replay.string() +
+                                       " is no longer the file the game wrote (it was replaced or removed)");
+        } else {
+            state_ = State::loading;
+            flags.hotlap_client_active = true;
+            log("Checking Vehicle parameters ...");
+            log("Uploading Telemetry data ...");
+            const FileBytes bytes = held.read_all();
+            std::optional<std::string> failure;
+            if (!bytes.ok()) failure = "cannot read " + replay.string() + ": " + bytes.error;
+            if (!failure) failure = write_copy(bytes, kept_copy);
+            if (!failure) failure = write_copy(bytes, working_copy);
+            if (!failure) {
+                PlayerSetupValidation validation(
+                    {setup_.templates_dir, setup_.work_dir, setup_.resolver, setup_.fingerprint,
+                     [this](const std::string& line) { log(line); }, &players_,
+                     [this](const std::string& line) { log(line); }, setup_.accepted_sums});
+                if (setup_.load_replay)
+                    failure = setup_.load_replay(working_copy.string(), validation);
+                else
+                    failure = "no loading path";
+                if (failure) failure = "replay not loaded: " + *failure;
+            }
+            std::error_code ec;
+            fs::remove(working_copy, ec);
+            log(failure ? "ERROR - " + *failure : "...Complete");
+            flags.hotlap_client_active = false;
+        }
     }
 
     state_ = State::pause;
