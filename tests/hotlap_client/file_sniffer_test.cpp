@@ -22,10 +22,12 @@ using testing_support::GameFixture;
 class CountingSystem : public WatcherSystem {
 public:
     int starts = 0;
+    bool game_runs = true;
     GameStart start_game(const std::filesystem::path&, const std::filesystem::path&) override {
         ++starts;
-        return {true, ""};
+        return {true, "", 4242};
     }
+    bool game_running() override { return game_runs; }
 };
 
 class FileSnifferWindow : public ::testing::Test {
@@ -95,6 +97,14 @@ TEST_F(FileSnifferWindow, StartsTheGameAndWatchesUntilClosed) {
     EXPECT_EQ(window.List1->item(window.List1->count() - 1)->text(), "hunting ....");
     EXPECT_EQ(window.List1->currentRow(), window.List1->count() - 1);
     EXPECT_EQ(window.cursor().shape(), Qt::WaitCursor);
+
+    // "Start F1 2000" is disabled while the game runs, and enabled again once it has ended.
+    EXPECT_FALSE(window.StartF12000->isEnabled());
+    window.StartF12000->click();
+    EXPECT_EQ(counting->starts, 1);
+    counting->game_runs = false;
+    window.await_new_file_timer->setInterval(10);
+    ASSERT_TRUE(run_until([&] { return window.StartF12000->isEnabled(); }));
 
     window.Command1->click();
     EXPECT_FALSE(window.isVisible());
