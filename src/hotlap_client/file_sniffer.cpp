@@ -7,10 +7,40 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace tarvex {
+
+namespace {
+
+// A label that shows its whole text when it fits and otherwise leaves out the middle, so both the
+// start ("waiting for the game to close") and the end (the time waited) of a long line stay in view.
+class EllipsisLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    void set_full_text(const QString& text) {
+        full_text_ = text;
+        setToolTip(text);
+        show_text();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        show_text();
+    }
+
+private:
+    void show_text() {
+        // Before the window is laid out the width means nothing: the text stands whole.
+        setText(isVisible() ? fontMetrics().elidedText(full_text_, Qt::ElideMiddle, width()) : full_text_);
+    }
+    QString full_text_;
+};
+
+} // namespace
 
 FileSniffer::FileSniffer(WatcherSetup setup, QWidget* parent, std::unique_ptr<WatcherSystem> system)
     : QDialog(parent), system_(system ? std::move(system) : std::make_unique<WatcherSystem>()) {
@@ -26,7 +56,9 @@ FileSniffer::FileSniffer(WatcherSetup setup, QWidget* parent, std::unique_ptr<Wa
     Command1->setObjectName("Command1");
     Command1->setAutoDefault(false);
     StartF12000->setAutoDefault(false);
-    ProgressLabel = new QLabel("<<< Please start F1-2000", this);
+    auto* progress = new EllipsisLabel(this);
+    progress->set_full_text("<<< Please start F1-2000");
+    ProgressLabel = progress;
     ProgressLabel->setObjectName("ProgressLabel");
     ProgressLabel->setMinimumWidth(220);
     // A long replay name in "waiting for the game to close <name>" must not widen the window.
@@ -100,8 +132,7 @@ void FileSniffer::select_last_log_line() {
 }
 
 void FileSniffer::set_progress(const std::string& text) {
-    ProgressLabel->setText(QString::fromStdString(text));
-    ProgressLabel->setToolTip(ProgressLabel->text());
+    static_cast<EllipsisLabel*>(ProgressLabel)->set_full_text(QString::fromStdString(text));
 }
 
 void FileSniffer::set_start_enabled(bool enabled) {
