@@ -72,7 +72,23 @@ std::string elapsed_text(std::chrono::seconds elapsed) {
     return text;
 }
 
+// The game the client started last; it outlives the client window.
+std::unique_ptr<StartedProcess>& started_game() {
+    static std::unique_ptr<StartedProcess> game;
+    return game;
+}
+
 } // namespace
+
+GameStart WatcherSystem::start_game(const fs::path& exe, const fs::path& game_folder) {
+    GameStart started = start_game_executable(exe, game_folder);
+    if (started.started && started.pid > 0) started_game() = std::make_unique<StartedProcess>(started.pid);
+    return started;
+}
+
+bool WatcherSystem::game_running() {
+    return started_game() && started_game()->running();
+}
 
 std::optional<std::string> kept_copy_name(std::string_view file_name) {
     auto at = file_name.find(".VCR");
@@ -139,12 +155,20 @@ void ReplayWatcher::start_game() {
     }
     if (!check.note.empty()) log(check.note);
     log("F12000.exe checked - passed");
-    // The game runs with its own folder as current folder; this program's stays as it is.
-    const GameStart started = system_.start_game(check.exe, check.exe.parent_path());
-    if (!started.note.empty()) log(started.note);
-    if (started.started) {
+    if (system_.game_running()) {
+        // Started from an earlier opening of this window and still running: watch for its
+        // replays; a second game would write its own.
+        log("F1 2000 is already running - watching for its replays");
         game_started_ = true;
         window_.set_start_enabled(false);
+    } else {
+        // The game runs with its own folder as current folder; this program's stays as it is.
+        const GameStart started = system_.start_game(check.exe, check.exe.parent_path());
+        if (!started.note.empty()) log(started.note);
+        if (started.started) {
+            game_started_ = true;
+            window_.set_start_enabled(false);
+        }
     }
     give_a_bit_of_a_pause();
     if (closed_) return;

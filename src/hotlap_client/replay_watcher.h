@@ -54,17 +54,10 @@ public:
     virtual ~WatcherSystem() = default;
     virtual std::chrono::system_clock::time_point now() { return std::chrono::system_clock::now(); }
     virtual bool is_file_open(const std::filesystem::path& path) { return tarvex::is_file_open(path); }
-    virtual GameStart start_game(const std::filesystem::path& exe, const std::filesystem::path& game_folder) {
-        GameStart started = start_game_executable(exe, game_folder);
-        game_.reset();
-        if (started.started && started.pid > 0) game_ = std::make_unique<StartedProcess>(started.pid);
-        return started;
-    }
-    // True while the game last started by start_game runs. Never waits.
-    virtual bool game_running() { return game_ && game_->running(); }
-
-private:
-    std::unique_ptr<StartedProcess> game_;
+    virtual GameStart start_game(const std::filesystem::path& exe, const std::filesystem::path& game_folder);
+    // True while the game last started by start_game runs, also when the client window that started
+    // it was closed and opened again. Never waits.
+    virtual bool game_running();
 };
 
 // Loads a replay through the main window's read_replay_and_all; the window's LoadingHooks answer

@@ -59,6 +59,7 @@ public:
 struct ClientRun {
     std::vector<std::string> log;
     std::vector<bool> start_enabled;
+    bool game_ended = false;
     std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
     fs::path game;
     bool active_after = true;
@@ -120,6 +121,10 @@ ClientRun run_client(const testing::TempDir& dir, ShiftedClock& clock, const too
     run.active_after = flags.hotlap_client_active;
     run.end_state = watcher.state();
     watcher.window_unload();
+    // The stand-in game ends right after closing its replay; the next run starts without it.
+    for (int i = 0; i < 500 && clock.game_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    run.game_ended = !clock.game_running();
     return run;
 }
 
@@ -133,6 +138,7 @@ void expect_verdicts(const ClientRun& run) {
     // The started game disabled "Start F1 2000".
     ASSERT_FALSE(run.start_enabled.empty());
     EXPECT_FALSE(run.start_enabled.front());
+    EXPECT_TRUE(run.game_ended);
     bool kept = false;
     for (const auto& entry : fs::directory_iterator(run.game / "replay"))
         kept = kept || entry.path().filename().string().ends_with("_TX.VCR");

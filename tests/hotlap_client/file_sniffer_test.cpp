@@ -27,7 +27,7 @@ public:
         ++starts;
         return {true, "", 4242};
     }
-    bool game_running() override { return game_runs; }
+    bool game_running() override { return starts > 0 && game_runs; }
 };
 
 class FileSnifferWindow : public ::testing::Test {

@@ -48,8 +48,8 @@ public:
         starts.emplace_back(exe, folder);
         return {true, "", 4242};
     }
-    bool game_runs = true; // the started game
-    bool game_running() override { return game_runs; }
+    bool game_runs = true; // the started game, once started
+    bool game_running() override { return !starts.empty() && game_runs; }
 };
 
 class ScriptedWindow : public WatcherWindow {
@@ -594,11 +594,25 @@ TEST_F(Watcher, StartIsDisabledWhileTheStartedGameRuns) {
     w.timer_tick();
     EXPECT_FALSE(window.start_enabled);
 
+    // The window closed and opened again (idle, its button enabled) while the game runs: Start
+    // watches for that game's replays without starting a second one.
+    w.window_unload();
+    window.log.clear();
+    window.start_enabled = true;
+    ReplayWatcher& again = make();
+    again.window_load();
+    EXPECT_EQ(again.state(), ReplayWatcher::State::idle);
+    again.start_game();
+    EXPECT_EQ(again.state(), ReplayWatcher::State::watching);
+    EXPECT_FALSE(window.start_enabled);
+    EXPECT_THAT(window.log, ::testing::Contains("F1 2000 is already running - watching for its replays"));
+    EXPECT_EQ(system.starts.size(), 1u);
+
     system.game_runs = false; // the game ended
-    w.timer_tick();
+    again.timer_tick();
     EXPECT_TRUE(window.start_enabled);
     EXPECT_THAT(window.log, ::testing::Contains("F1 2000 has ended"));
-    w.start_game();
+    again.start_game();
     EXPECT_EQ(system.starts.size(), 2u);
 }
 
