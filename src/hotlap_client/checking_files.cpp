@@ -218,11 +218,22 @@ void PlayerSetupValidation::note(const std::string& line) const {
     if (setup_.note) setup_.note(line);
 }
 
+void PlayerSetupValidation::note_if_not_a_file(std::string_view f1_2000_dir, std::string_view relative) const {
+    // The checks take regular files only; a named pipe or device in a game file's place is named.
+    const auto entry = setup_.resolver.resolve(std::string(f1_2000_dir) + std::string(relative));
+    std::error_code ec;
+    if (entry && fs::exists(fs::symlink_status(*entry, ec)) && !fs::is_regular_file(*entry, ec))
+        note("cannot read " + entry->string() + ": it is not a regular file");
+}
+
 std::string PlayerSetupValidation::vehicle_verdict(std::string_view f1_2000_dir, std::string_view vehicle_file,
                                                    const fs::path& decode_dir) {
     // The car's vehicle file is named by the replay: it must lie inside the game folder.
     const auto file = setup_.resolver.resolve_inside(f1_2000_dir, vehicle_file);
-    if (!file) return "VEH: FAILED [Vehicle file not found]";
+    if (!file) {
+        note_if_not_a_file(f1_2000_dir, vehicle_file);
+        return "VEH: FAILED [Vehicle file not found]";
+    }
     const FileBytes bytes = read_whole_file(*file);
     if (!bytes.ok()) note("cannot read " + file->string() + ": " + bytes.error);
     const TemplateFiles files =
@@ -274,7 +285,9 @@ std::string PlayerSetupValidation::validate(std::string_view f1_2000_dir, std::s
     if (vehicle == "VEH: ok") vehicle = vehicle_verdict(f1_2000_dir, second_vehicle_file(), decode_dir.path());
 
     const auto track_check = [&](const std::string& relative) {
-        return compare_sums_with_template(setup_.resolver.resolve_inside(f1_2000_dir, relative),
+        const auto file = setup_.resolver.resolve_inside(f1_2000_dir, relative);
+        if (!file) note_if_not_a_file(f1_2000_dir, relative);
+        return compare_sums_with_template(file,
                                           template_files(setup_.templates_dir, decode_dir.path(),
                                                          file_name_of(relative), setup_.accepted_sums));
     };

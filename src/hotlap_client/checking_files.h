@@ -93,6 +93,7 @@ private:
     std::string vehicle_verdict(std::string_view f1_2000_dir, std::string_view vehicle_file,
                                 const std::filesystem::path& decode_dir);
     void note(const std::string& line) const;
+    void note_if_not_a_file(std::string_view f1_2000_dir, std::string_view relative) const;
 
     ValidationSetup setup_;
 };

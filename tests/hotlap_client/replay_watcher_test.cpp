@@ -466,6 +466,8 @@ TEST_F(Watcher, HostileSetupsFinishAndNameWhatWentWrong) {
         {.what = "a named pipe in place of a watched file",
          .during_run = [](GameFixture& g, const fs::path&) { make_fifo(g.disk("season00\\tracks\\terradry.aiw")); },
          .loaded = true,
+         .log_lines = {"cannot read " + game.disk("season00\\tracks\\terradry.aiw").string() +
+                       ": it is not a regular file"},
          .verdict_part = "TRACK: FAILED (terradry.aiw) ;  HELP: none FAILED: files changed - terradry.aiw"},
         {.what = "a named pipe in place of a template",
          .before_watching = [](GameFixture& g) { make_fifo(g.templates / "g01gpxa.veh.enc"); },

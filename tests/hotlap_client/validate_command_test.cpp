@@ -135,7 +135,9 @@ TEST_F(ValidateCommand, HostileSetupsFinishAndNameTheFile) {
     const Case cases[] = {
         {"the replay", dir / "pipe.vcr", (dir / "pipe.vcr").string(), 1, {}, "pipe.vcr"},
         {"a watched game file", track, (dir / "hotlap.vcr").string(), 0,
-         {"TRACK:  FAILED (terrawet.aiw);  HELP: none FAILED: files changed - terrawet.aiw"}, ""},
+         {"TRACK:  FAILED (terrawet.aiw);  HELP: none FAILED: files changed - terrawet.aiw",
+          "  cannot read " + track.string() + ": it is not a regular file\n"},
+         ""},
         {"a template", vehicle_template, (dir / "hotlap.vcr").string(), 0,
          {"VEH: FAILED [Template not readable: g01gpxa.veh.enc];  TRACK: ok",
           "  cannot read " + vehicle_template.string() + ": it is not a regular file\n"},
