@@ -10,10 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <system_error>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -111,10 +112,6 @@ ReplayWatcher::ReplayWatcher(WatcherSetup setup, WatcherWindow& window, WatcherS
 
 std::string ReplayWatcher::caption() {
     return "Verezu ZazIde Zedizo" + version_suffix();
-}
-
-std::int64_t ReplayWatcher::now_seconds() {
-    return whole_seconds(system_.now());
 }
 
 void ReplayWatcher::window_load() {
@@ -248,42 +245,21 @@ void ReplayWatcher::timer_tick() {
 void ReplayWatcher::handle_replay(const fs::path& replay, const std::string& kept_name) {
     handling_ = true;
     state_ = State::found;
-    ProgramFlags& flags = *setup_.flags;
-    if (setup_.fingerprint) setup_.fingerprint->record_all(flags.f1_2000_dir);
+    if (setup_.fingerprint) setup_.fingerprint->record_all(setup_.flags->f1_2000_dir);
 
-    const fs::path working_copy = setup_.work_dir / "temp.VCR";
-    const fs::path kept_copy = replay.parent_path() / kept_name;
     const auto found_at = system_.now();
     log(time_date_line(found_at));
     log("Found new File ..." + found_file);
-    const auto refuse = [this](std::string_view check, const std::string& why) {
-        state_ = State::rejected;
-        log("REPLAY NOT ACCEPTED - FAILED CHECK " + std::string(check));
-        log(why);
-    };
 
-    // The file the game is writing, held from now on: the copy comes from it, whatever takes its
-    // name later.
+    // The file found, held from now on: the copy comes from it, whatever takes its name later.
     const HeldFile held(replay);
     if (!held.ok()) {
         refuse(check_unreadable, "the replay " + replay.string() + " cannot be read: " + held.error());
     } else {
         log("waiting for file closure ...");
-        state_ = State::waiting_for_closure;
-        const std::string waiting = "waiting for the game to close " + replay.filename().string() + " ";
-        const auto show_waiting = [&] {
-            const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(system_.now() - found_at);
-            window_.set_progress(waiting + elapsed_text(elapsed));
-        };
-        show_waiting();
-        while (system_.is_file_open(replay)) {
-            window_.wait_while_events_run(setup_.closure_retest);
-            if (closed_) {
-                handling_ = false;
-                return;
-            }
-            show_waiting();
-            follow_the_game();
+        if (!wait_for_closure(replay, found_at)) {
+            handling_ = false;
+            return;
         }
         log("... File closed");
         window_.select_last_log_line();
@@ -294,32 +270,10 @@ void ReplayWatcher::handle_replay(const fs::path& replay, const std::string& kep
             log("REPLAY NOT ACCEPTED - FAILED CHECK " + std::string(check_too_short));
         } else if (!held.still_named_by(replay)) {
             refuse(check_replaced, "the replay " + replay.string() +
-                                       " is no longer the file the game wrote (it was replaced or removed)");
+                                       " is no longer the file found and held (another file took its name,"
+                                       " or it was removed)");
         } else {
-            state_ = State::loading;
-            flags.hotlap_client_active = true;
-            log("Checking Vehicle parameters ...");
-            log("Uploading Telemetry data ...");
-            const FileBytes bytes = held.read_all();
-            std::optional<std::string> failure;
-            if (!bytes.ok()) failure = "cannot read " + replay.string() + ": " + bytes.error;
-            if (!failure) failure = write_copy(bytes, kept_copy);
-            if (!failure) failure = write_copy(bytes, working_copy);
-            if (!failure) {
-                PlayerSetupValidation validation(
-                    {setup_.templates_dir, setup_.work_dir, setup_.resolver, setup_.fingerprint,
-                     [this](const std::string& line) { log(line); }, &players_,
-                     [this](const std::string& line) { log(line); }, setup_.accepted_sums});
-                if (setup_.load_replay)
-                    failure = setup_.load_replay(working_copy.string(), validation);
-                else
-                    failure = "no loading path";
-                if (failure) failure = "replay not loaded: " + *failure;
-            }
-            std::error_code ec;
-            fs::remove(working_copy, ec);
-            log(failure ? "ERROR - " + *failure : "...Complete");
-            flags.hotlap_client_active = false;
+            load_held_replay(held, replay, replay.parent_path() / kept_name);
         }
     }
 
@@ -328,6 +282,57 @@ void ReplayWatcher::handle_replay(const fs::path& replay, const std::string& kep
     handling_ = false;
     if (closed_) return;
     start_watching();
+}
+
+bool ReplayWatcher::wait_for_closure(const fs::path& replay, std::chrono::system_clock::time_point found_at) {
+    state_ = State::waiting_for_closure;
+    const std::string waiting = "waiting for the game to close " + replay.filename().string() + " ";
+    const auto show_waiting = [&] {
+        const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(system_.now() - found_at);
+        window_.set_progress(waiting + elapsed_text(elapsed));
+    };
+    show_waiting();
+    while (system_.is_file_open(replay)) {
+        window_.wait_while_events_run(setup_.closure_retest);
+        if (closed_) return false;
+        show_waiting();
+        follow_the_game();
+    }
+    return true;
+}
+
+void ReplayWatcher::refuse(std::string_view check, const std::string& why) {
+    state_ = State::rejected;
+    log("REPLAY NOT ACCEPTED - FAILED CHECK " + std::string(check));
+    log(why);
+}
+
+void ReplayWatcher::load_held_replay(const HeldFile& held, const fs::path& replay, const fs::path& kept_copy) {
+    ProgramFlags& flags = *setup_.flags;
+    const fs::path working_copy = setup_.work_dir / "temp.VCR";
+    state_ = State::loading;
+    flags.hotlap_client_active = true;
+    log("Checking Vehicle parameters ...");
+    log("Uploading Telemetry data ...");
+    const FileBytes bytes = held.read_all();
+    std::optional<std::string> failure;
+    if (!bytes.ok()) failure = "cannot read " + replay.string() + ": " + bytes.error;
+    if (!failure) failure = write_copy(bytes, kept_copy);
+    if (!failure) failure = write_copy(bytes, working_copy);
+    if (!failure) {
+        const auto to_log = [this](const std::string& line) { log(line); };
+        PlayerSetupValidation validation({setup_.templates_dir, setup_.work_dir, setup_.resolver, setup_.fingerprint,
+                                          to_log, &players_, to_log, setup_.accepted_sums});
+        if (setup_.load_replay)
+            failure = setup_.load_replay(working_copy.string(), validation);
+        else
+            failure = "no loading path";
+        if (failure) failure = "replay not loaded: " + *failure;
+    }
+    std::error_code ec;
+    fs::remove(working_copy, ec);
+    log(failure ? "ERROR - " + *failure : "...Complete");
+    flags.hotlap_client_active = false;
 }
 
 void ReplayWatcher::give_a_bit_of_a_pause() {

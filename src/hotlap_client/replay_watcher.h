@@ -31,6 +31,8 @@
 
 namespace tarvex {
 
+class HeldFile;
+
 // What the FileSniffer window does for the watcher. Texts are UTF-8: file names appear as the
 // system spells them, game texts are converted before they are shown.
 class WatcherWindow {
@@ -140,11 +142,17 @@ public:
 private:
     void start_watching();
     void handle_replay(const std::filesystem::path& replay, const std::string& kept_name);
+    // Waits until no other program holds the replay open; false when the window closed meanwhile.
+    bool wait_for_closure(const std::filesystem::path& replay, std::chrono::system_clock::time_point found_at);
+    // "REPLAY NOT ACCEPTED - FAILED CHECK <check>" and the reason.
+    void refuse(std::string_view check, const std::string& why);
+    // Copies the held replay to the kept copy and the working copy and loads it with validation on.
+    void load_held_replay(const HeldFile& held, const std::filesystem::path& replay,
+                          const std::filesystem::path& kept_copy);
     // Enables "Start F1 2000" again once the game it started has ended.
     void follow_the_game();
     void log_ignored(const std::vector<std::string>& names);
     void give_a_bit_of_a_pause();
-    std::int64_t now_seconds();
     void log(const std::string& line) { window_.append_log(line); }
 
     WatcherSetup setup_;

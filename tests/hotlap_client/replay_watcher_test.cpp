@@ -485,7 +485,7 @@ TEST_F(Watcher, HostileSetupsFinishAndNameWhatWentWrong) {
                  fs::rename(replay.parent_path() / "forged", replay);
              },
          .loaded = false,
-         .log_lines = {"REPLAY NOT ACCEPTED - FAILED CHECK 010", "is no longer the file the game wrote"}},
+         .log_lines = {"REPLAY NOT ACCEPTED - FAILED CHECK 010", "is no longer the file found and held"}},
         {.what = "driving aids switched off during the run",
          .before_watching =
              [](GameFixture& g) {
