@@ -2,8 +2,9 @@
 // checking_files: the player setup validation. For each car of a replay the client hands to the
 // loading path it builds one verdict line: whether the car's vehicle file and two track files
 // still match the shipped templates, which driving aids were on, whether the race was wet, and
-// which watched game files changed while the replay was written. Nothing is refused: the text is
-// the verdict, and a missing or unreadable file is named in it.
+// which watched game files changed while the replay was written, and which values of the player
+// file changed since watching began. Nothing is refused: the text is the verdict, and a missing or
+// unreadable file is named in it.
 
 #include "hotlap_client/encoding.h"
 #include "hotlap_client/timestamping.h"

@@ -1,9 +1,10 @@
 #pragma once
 // The replay watcher behind the FileSniffer window ("Verezu ZazIde Zedizo"): it checks and starts
-// the game, scans the game's replay folder on every tick of await_new_file_timer, waits until the
-// game has closed a new replay, rejects one closed less than 30 seconds after it was found, and
-// hands an accepted one to the main window's loading path with hotlap_client_active set, so that
-// every car gets its validation text. Every step is logged in the window's list.
+// the game, scans the game's replay folder on every tick of await_new_file_timer, opens a new
+// replay at once and holds it until the game has closed it, rejects one closed less than 30 seconds
+// after it was found (or no longer named by its path, or unreadable), and hands an accepted one,
+// copied from the held file, to the main window's loading path with hotlap_client_active set, so
+// that every car gets its validation text. Every step is logged in the window's list.
 //
 // Idle -> start -> watching -> found -> waiting for closure -> rejected or loaded -> pause ->
 // watching. The window supplies the log, the label, the timer and the waits; the system supplies
