@@ -77,8 +77,10 @@ class PrivateFolder {
 public:
     explicit PrivateFolder(const fs::path& parent) {
         std::string name = (parent / ".tarvex-templates-XXXXXX").string();
-        if (::mkdtemp(name.data())) path_ = name;
-        else error_ = "cannot create a folder in " + parent.string() + ": " + std::strerror(errno);
+        if (::mkdtemp(name.data()))
+            path_ = name;
+        else
+            error_ = "cannot create a folder in " + parent.string() + ": " + std::strerror(errno);
     }
     ~PrivateFolder() {
         std::error_code ec;
@@ -218,7 +220,8 @@ void PlayerSetupValidation::note(const std::string& line) const {
     if (setup_.note) setup_.note(line);
 }
 
-void PlayerSetupValidation::note_if_not_a_file(std::string_view f1_2000_dir, std::string_view relative) const {
+void PlayerSetupValidation::note_if_not_a_file(std::string_view f1_2000_dir,
+                                               std::string_view relative) const {
     // The checks take regular files only; a named pipe or device in a game file's place is named.
     const auto entry = setup_.resolver.resolve(std::string(f1_2000_dir) + std::string(relative));
     std::error_code ec;
@@ -226,7 +229,8 @@ void PlayerSetupValidation::note_if_not_a_file(std::string_view f1_2000_dir, std
         note("cannot read " + entry->string() + ": it is not a regular file");
 }
 
-std::string PlayerSetupValidation::vehicle_verdict(std::string_view f1_2000_dir, std::string_view vehicle_file,
+std::string PlayerSetupValidation::vehicle_verdict(std::string_view f1_2000_dir,
+                                                   std::string_view vehicle_file,
                                                    const fs::path& decode_dir) {
     // The car's vehicle file is named by the replay: it must lie inside the game folder.
     const auto file = setup_.resolver.resolve_inside(f1_2000_dir, vehicle_file);
@@ -282,14 +286,14 @@ std::string PlayerSetupValidation::validate(std::string_view f1_2000_dir, std::s
 
     std::string vehicle = vehicle_verdict(f1_2000_dir, vehicle_file, decode_dir.path());
     // Only a car whose own file is in order has the second file checked; its verdict then stands.
-    if (vehicle == "VEH: ok") vehicle = vehicle_verdict(f1_2000_dir, second_vehicle_file(), decode_dir.path());
+    if (vehicle == "VEH: ok")
+        vehicle = vehicle_verdict(f1_2000_dir, second_vehicle_file(), decode_dir.path());
 
     const auto track_check = [&](const std::string& relative) {
         const auto file = setup_.resolver.resolve_inside(f1_2000_dir, relative);
         if (!file) note_if_not_a_file(f1_2000_dir, relative);
-        return compare_sums_with_template(file,
-                                          template_files(setup_.templates_dir, decode_dir.path(),
-                                                         file_name_of(relative), setup_.accepted_sums));
+        return compare_sums_with_template(file, template_files(setup_.templates_dir, decode_dir.path(),
+                                                               file_name_of(relative), setup_.accepted_sums));
     };
     const std::string t = track_check(dry_track_file()) + " " + track_check(wet_track_file());
     const std::string track = t == " " ? "TRACK: ok" : "TRACK: " + t;

@@ -151,8 +151,10 @@ std::optional<std::string> start_detached(const fs::path& program, const std::op
         const ssize_t got = ::read(report[0], message, sizeof message);
         if (got < 0 && errno == EINTR) continue;
         if (got != static_cast<ssize_t>(sizeof message)) break;
-        if (message[0] == 'P') started_pid = message[1];
-        else error = message[1] != 0 ? message[1] : EIO;
+        if (message[0] == 'P')
+            started_pid = message[1];
+        else
+            error = message[1] != 0 ? message[1] : EIO;
     }
     ::close(report[0]);
     if (error != 0) return std::string("cannot start ") + program_text + ": " + std::strerror(error);

@@ -49,8 +49,8 @@ FileBytes HeldFile::read_all(std::uintmax_t max_bytes) const {
         return result;
     }
     if (static_cast<std::uintmax_t>(info.st_size) > max_bytes) {
-        result.error = "it is too large (" + std::to_string(info.st_size / (1024 * 1024)) + " MiB; the limit is " +
-                       std::to_string(max_bytes / (1024 * 1024)) + " MiB)";
+        result.error = "it is too large (" + std::to_string(info.st_size / (1024 * 1024)) +
+                       " MiB; the limit is " + std::to_string(max_bytes / (1024 * 1024)) + " MiB)";
         return result;
     }
     try {
@@ -61,8 +61,8 @@ FileBytes HeldFile::read_all(std::uintmax_t max_bytes) const {
     }
     std::size_t done = 0;
     while (done < result.bytes.size()) {
-        const ssize_t n = ::pread(fd_, result.bytes.data() + done, result.bytes.size() - done,
-                                  static_cast<off_t>(done));
+        const ssize_t n =
+            ::pread(fd_, result.bytes.data() + done, result.bytes.size() - done, static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             result.error = std::strerror(errno);

@@ -68,8 +68,10 @@ std::string elapsed_text(std::chrono::seconds elapsed) {
     const long long total = std::max<long long>(0, elapsed.count());
     const long long h = total / 3600, m = total / 60 % 60, s = total % 60;
     char text[48];
-    if (h > 0) std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", h, m, s);
-    else std::snprintf(text, sizeof text, "%lld:%02lld", m, s);
+    if (h > 0)
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", h, m, s);
+    else
+        std::snprintf(text, sizeof text, "%lld:%02lld", m, s);
     return text;
 }
 
@@ -197,7 +199,8 @@ void ReplayWatcher::log_ignored(const std::vector<std::string>& names) {
     if (names.size() == 1)
         log("Ignored new file " + names.front() + " - not a replay (no .VCR or .vcr in its name)");
     else if (names.size() > 1)
-        log("Ignored " + std::to_string(names.size()) + " new files that are not replays (no .VCR or .vcr in their names)");
+        log("Ignored " + std::to_string(names.size()) +
+            " new files that are not replays (no .VCR or .vcr in their names)");
 }
 
 void ReplayWatcher::timer_tick() {
@@ -307,7 +310,8 @@ void ReplayWatcher::refuse(std::string_view check, const std::string& why) {
     log(why);
 }
 
-void ReplayWatcher::load_held_replay(const HeldFile& held, const fs::path& replay, const fs::path& kept_copy) {
+void ReplayWatcher::load_held_replay(const HeldFile& held, const fs::path& replay,
+                                     const fs::path& kept_copy) {
     ProgramFlags& flags = *setup_.flags;
     const fs::path working_copy = setup_.work_dir / "temp.VCR";
     state_ = State::loading;
@@ -321,8 +325,9 @@ void ReplayWatcher::load_held_replay(const HeldFile& held, const fs::path& repla
     if (!failure) failure = write_copy(bytes, working_copy);
     if (!failure) {
         const auto to_log = [this](const std::string& line) { log(line); };
-        PlayerSetupValidation validation({setup_.templates_dir, setup_.work_dir, setup_.resolver, setup_.fingerprint,
-                                          to_log, &players_, to_log, setup_.accepted_sums});
+        PlayerSetupValidation validation({setup_.templates_dir, setup_.work_dir, setup_.resolver,
+                                          setup_.fingerprint, to_log, &players_, to_log,
+                                          setup_.accepted_sums});
         if (setup_.load_replay)
             failure = setup_.load_replay(working_copy.string(), validation);
         else

@@ -144,7 +144,8 @@ private:
     void start_watching();
     void handle_replay(const std::filesystem::path& replay, const std::string& kept_name);
     // Waits until no other program holds the replay open; false when the window closed meanwhile.
-    bool wait_for_closure(const std::filesystem::path& replay, std::chrono::system_clock::time_point found_at);
+    bool wait_for_closure(const std::filesystem::path& replay,
+                          std::chrono::system_clock::time_point found_at);
     // "REPLAY NOT ACCEPTED - FAILED CHECK <check>" and the reason.
     void refuse(std::string_view check, const std::string& why);
     // Copies the held replay to the kept copy and the working copy and loads it with validation on.

@@ -155,7 +155,8 @@ int run_validate(const std::vector<std::string>& args, std::ostream& out, std::o
     int slot = 0;
     PlayerSetupValidation validation({templates_dir, scratch.path(), GamePathResolver(), &fingerprint,
                                       [&](const std::string& line) { checked[slot].push_back(line); },
-                                      &players, [&](const std::string& line) { notes[slot].push_back(line); }});
+                                      &players,
+                                      [&](const std::string& line) { notes[slot].push_back(line); }});
     ValidateHooks hooks(validation, slot, err);
     auto state = std::make_unique<ProgramState>();
     state->flags.f1_2000_dir = game_dir;

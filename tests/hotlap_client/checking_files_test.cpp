@@ -14,10 +14,10 @@ namespace fs = std::filesystem;
 namespace tarvex {
 namespace {
 
-using testing_support::GameFixture;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using testing_support::GameFixture;
 
 // ---- Read value -------------------------------------------------------------------------------
 
@@ -163,8 +163,9 @@ TEST_F(ValidateCar, PlayerFileChangedDuringTheRun) {
     fs::remove_all(game.game / "Save");
     before_the_player.take(game.f1_2000_dir);
     game.write_player("Ann Driver", GameFixture::player_text());
-    EXPECT_EQ(validate(car, g01, &before_the_player),
-              with("VEH: ok", "TRACK: ok", "HELP: none", "FAILED: player file changed during the run - new file"));
+    EXPECT_EQ(
+        validate(car, g01, &before_the_player),
+        with("VEH: ok", "TRACK: ok", "HELP: none", "FAILED: player file changed during the run - new file"));
     const PlayerSnapshot none;
     EXPECT_EQ(validate(car, g01, &none), with("VEH: ok", "TRACK: ok", "HELP: none"));
 }

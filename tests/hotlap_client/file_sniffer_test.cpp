@@ -106,10 +106,11 @@ TEST_F(FileSnifferWindow, StartsTheGameAndWatchesUntilClosed) {
     // A name in UTF-8 shows as the system spells it, not as mojibake.
     const std::filesystem::path notes = game.game / "Replay" / "Notizen_R\xc3\xa9sum\xc3\xa9.txt";
     std::ofstream(notes) << "not a replay";
-    std::filesystem::last_write_time(notes, std::filesystem::last_write_time(notes) + std::chrono::seconds(5));
+    std::filesystem::last_write_time(notes,
+                                     std::filesystem::last_write_time(notes) + std::chrono::seconds(5));
     window.await_new_file_timer->setInterval(10);
-    const QString ignored =
-        QString::fromUtf8("Ignored new file " + notes.string() + " - not a replay (no .VCR or .vcr in its name)");
+    const QString ignored = QString::fromUtf8("Ignored new file " + notes.string() +
+                                              " - not a replay (no .VCR or .vcr in its name)");
     ASSERT_TRUE(run_until([&] { return !window.List1->findItems(ignored, Qt::MatchExactly).isEmpty(); }));
 
     // Enabled again once the game has ended.

@@ -285,8 +285,7 @@ TEST_F(Watcher, AcceptedReplayIsKeptCopiedLoadedAndWatchingResumes) {
     EXPECT_EQ(read(game.game / "Replay" / "RACE_TX.VCR"), "the recorded race");
     EXPECT_EQ(read(replay), "the recorded race");
 
-    EXPECT_THAT(window.log, ElementsAre(time_date_line(found_at),
-                                        "Found new File ..." + replay.string(),
+    EXPECT_THAT(window.log, ElementsAre(time_date_line(found_at), "Found new File ..." + replay.string(),
                                         "waiting for file closure ...", "... File closed",
                                         "Checking Vehicle parameters ...", "Uploading Telemetry data ...",
                                         "...Complete", ::testing::_, "hunting ...."));
@@ -306,8 +305,8 @@ TEST_F(Watcher, ClosedWithin30WholeSecondsOfBeingFoundIsRejected) {
     };
     // The clock stands 0.2 s past a whole second when the replay is found: 29.9 s later it reads
     // a whole second 30 s on, yet only 29.9 s have passed.
-    for (const Case c : {Case{29s, false}, Case{29900ms, false}, Case{30s, true}, Case{31s, true},
-                         Case{0s, false}}) {
+    for (const Case c :
+         {Case{29s, false}, Case{29900ms, false}, Case{30s, true}, Case{31s, true}, Case{0s, false}}) {
         SCOPED_TRACE(c.after.count());
         ReplayWatcher& w = watching();
         loaded.clear();
@@ -454,7 +453,8 @@ TEST_F(Watcher, HostileSetupsFinishAndNameWhatWentWrong) {
         std::string replay_name = "HOTLAP.VCR";
         std::function<void(GameFixture&)> before_watching = [](GameFixture&) {};
         // Runs when the game is asked whether it still holds the replay (after 31 s).
-        std::function<void(GameFixture&, const fs::path& replay)> during_run = [](GameFixture&, const fs::path&) {};
+        std::function<void(GameFixture&, const fs::path& replay)> during_run = [](GameFixture&,
+                                                                                  const fs::path&) {};
         std::function<void(GameFixture&, const fs::path& replay)> after_listing = nullptr;
         bool loaded = false;
         std::vector<std::string> log_lines = {}; // each found in the log (substrings)
@@ -464,7 +464,8 @@ TEST_F(Watcher, HostileSetupsFinishAndNameWhatWentWrong) {
     const std::string utf8_name = "R\xc3\xa9n_\xc3\xa9t\xc3\xa9.VCR";
     const Case cases[] = {
         {.what = "a named pipe in place of a watched file",
-         .during_run = [](GameFixture& g, const fs::path&) { make_fifo(g.disk("season00\\tracks\\terradry.aiw")); },
+         .during_run = [](GameFixture& g,
+                          const fs::path&) { make_fifo(g.disk("season00\\tracks\\terradry.aiw")); },
          .loaded = true,
          .log_lines = {"cannot read " + game.disk("season00\\tracks\\terradry.aiw").string() +
                        ": it is not a regular file"},
@@ -472,7 +473,8 @@ TEST_F(Watcher, HostileSetupsFinishAndNameWhatWentWrong) {
         {.what = "a named pipe in place of a template",
          .before_watching = [](GameFixture& g) { make_fifo(g.templates / "g01gpxa.veh.enc"); },
          .loaded = true,
-         .log_lines = {"cannot read " + (game.templates / "g01gpxa.veh.enc").string() + ": it is not a regular file"},
+         .log_lines = {"cannot read " + (game.templates / "g01gpxa.veh.enc").string() +
+                       ": it is not a regular file"},
          .verdict_part = "VEH: FAILED [Template not readable: g01gpxa.veh.enc];  TRACK: ok"},
         {.what = "a named pipe in place of the replay after the folder was listed",
          .after_listing = [](GameFixture&, const fs::path& replay) { make_fifo(replay); },
@@ -489,7 +491,8 @@ TEST_F(Watcher, HostileSetupsFinishAndNameWhatWentWrong) {
         {.what = "driving aids switched off during the run",
          .before_watching =
              [](GameFixture& g) {
-                 g.write_player("Ann Driver", GameFixture::player_text({{"AntiLock", "1"}, {"QR_RaceWet", "1"}}));
+                 g.write_player("Ann Driver",
+                                GameFixture::player_text({{"AntiLock", "1"}, {"QR_RaceWet", "1"}}));
              },
          .during_run = [](GameFixture& g,
                           const fs::path&) { g.write_player("Ann Driver", GameFixture::player_text()); },
@@ -624,7 +627,8 @@ TEST_F(Watcher, ManyNewFilesThatAreNoReplaysGiveOneLine) {
         replay_file("notes" + std::to_string(i) + ".txt", 3);
     w.timer_tick();
     w.timer_tick();
-    EXPECT_THAT(window.log, ElementsAre("Ignored 300 new files that are not replays (no .VCR or .vcr in their names)"));
+    EXPECT_THAT(window.log,
+                ElementsAre("Ignored 300 new files that are not replays (no .VCR or .vcr in their names)"));
 }
 
 TEST_F(Watcher, WaitingForClosureShowsTheNameAndTheTimeWaited) {
@@ -637,7 +641,8 @@ TEST_F(Watcher, WaitingForClosureShowsTheNameAndTheTimeWaited) {
     };
     replay_file("RACE.VCR", 2);
     w.timer_tick();
-    EXPECT_THAT(shown, ElementsAre("waiting for the game to close RACE.VCR 0:00", "waiting for the game to close RACE.VCR 0:35",
+    EXPECT_THAT(shown, ElementsAre("waiting for the game to close RACE.VCR 0:00",
+                                   "waiting for the game to close RACE.VCR 0:35",
                                    "waiting for the game to close RACE.VCR 1:10"));
 }
 

@@ -61,8 +61,8 @@ TEST_F(ValidateCommand, PrintsEveryCarsValidationText) {
     EXPECT_THAT(text, HasSubstr("Circuit: Imola\n"));
     EXPECT_THAT(text,
                 HasSubstr("Car 1: Tom Hartley  #1  McLaren\n  vehicle file: " +
-                          (dir / "game" / "season00" / "vehicles" / "mclaren" / "g01gpxa.veh").string() + "\n  VEH: ok;  TRACK: ok;  HELP: none " +
-                          version_suffix() + "\n"));
+                          (dir / "game" / "season00" / "vehicles" / "mclaren" / "g01gpxa.veh").string() +
+                          "\n  VEH: ok;  TRACK: ok;  HELP: none " + version_suffix() + "\n"));
     EXPECT_THAT(text, HasSubstr("Car 2: Ana Ribeiro  #4  Ferrari\n"));
     EXPECT_THAT(
         text, HasSubstr("  VEH: ok;  TRACK: ok;  HELP:ABS, Throttle, Braking, AutoShifting, Spin recovery " +
@@ -108,7 +108,8 @@ TEST_F(ValidateCommand, UsageErrorsAndRefusedReplays) {
 std::vector<std::string> entries_starting(const fs::path& folder, const std::string& prefix) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().filename().string().starts_with(prefix)) names.push_back(entry.path().filename().string());
+        if (entry.path().filename().string().starts_with(prefix))
+            names.push_back(entry.path().filename().string());
     return names;
 }
 
@@ -134,11 +135,17 @@ TEST_F(ValidateCommand, HostileSetupsFinishAndNameTheFile) {
     };
     const Case cases[] = {
         {"the replay", dir / "pipe.vcr", (dir / "pipe.vcr").string(), 1, {}, "pipe.vcr"},
-        {"a watched game file", track, (dir / "hotlap.vcr").string(), 0,
+        {"a watched game file",
+         track,
+         (dir / "hotlap.vcr").string(),
+         0,
          {"TRACK:  FAILED (terrawet.aiw);  HELP: none FAILED: files changed - terrawet.aiw",
           "  cannot read " + track.string() + ": it is not a regular file\n"},
          ""},
-        {"a template", vehicle_template, (dir / "hotlap.vcr").string(), 0,
+        {"a template",
+         vehicle_template,
+         (dir / "hotlap.vcr").string(),
+         0,
          {"VEH: FAILED [Template not readable: g01gpxa.veh.enc];  TRACK: ok",
           "  cannot read " + vehicle_template.string() + ": it is not a regular file\n"},
          ""},
