@@ -1,10 +1,14 @@
 #include "hotlap_client/checking_files.h"
 
 #include "hotlap_client/encoding.h"
+#include "hotlap_client/player_snapshot.h"
 #include "hotlap_client/timestamping.h"
 #include "platform/ansi_text.h"
 #include "platform/file_io.h"
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <system_error>
 #include <vector>
 
@@ -67,6 +71,32 @@ constexpr Aid driving_aids[] = {
     {"AutoPit", "0", "AutoPit, "},
 };
 
+// A folder only this user can read, made for one validation and removed with everything in it
+// however the validation ends.
+class PrivateFolder {
+public:
+    explicit PrivateFolder(const fs::path& parent) {
+        std::string name = (parent / ".tarvex-templates-XXXXXX").string();
+        if (::mkdtemp(name.data()))
+            path_ = name;
+        else
+            error_ = "cannot create a folder in " + parent.string() + ": " + std::strerror(errno);
+    }
+    ~PrivateFolder() {
+        std::error_code ec;
+        if (!path_.empty()) fs::remove_all(path_, ec);
+    }
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+    // Empty when the folder could not be made; the decoding then fails and says so.
+    const fs::path& path() const { return path_; }
+    const std::string& error() const { return error_; }
+
+private:
+    fs::path path_;
+    std::string error_;
+};
+
 } // namespace
 
 std::string read_value(std::string_view text, std::string_view section, std::string_view key,
@@ -123,7 +153,11 @@ std::string compare_with_template(const std::optional<fs::path>& game_file, cons
     const FileBytes game = read_whole_file(*game_file);
     if (!game.ok()) return "VEH: FAILED [Vehicle file not readable]";
     std::error_code ec;
-    if (!fs::is_regular_file(files.encoded, ec)) return "VEH: FAILED [Template missing]";
+    if (!fs::exists(fs::symlink_status(files.encoded, ec))) return "VEH: FAILED [Template missing]";
+    if (!fs::is_regular_file(files.encoded, ec))
+        return "VEH: FAILED [Template not readable: " + files.encoded.filename().string() + "]";
+    // Never decoded into the current folder: without a folder to decode into there is no comparison.
+    if (!files.plain.has_parent_path()) return "VEH: FAILED [Template not decoded]";
 
     const TemplateDecoding decoding =
         decode_template(files.encoded, files.plain, files.name, files.accepted_sums);
@@ -163,10 +197,11 @@ std::string compare_sums_with_template(const std::optional<fs::path>& game_file,
     const std::string failed = "FAILED (" + files.name + ")";
     const std::optional<std::uint64_t> s1 = game_file ? content_sum(*game_file) : std::nullopt;
     std::error_code ec;
-    if (!s1 || !fs::is_regular_file(files.encoded, ec)) return failed;
+    if (!s1 || !fs::is_regular_file(files.encoded, ec) || !files.plain.has_parent_path()) return failed;
     const TemplateDecoding decoding =
         decode_template(files.encoded, files.plain, files.name, files.accepted_sums);
     const std::optional<std::uint64_t> s2 = decoding.failure ? std::nullopt : content_sum(files.plain);
+    fs::remove(files.plain, ec);
     if (!decoding.intact || !s2 || *s1 != *s2) return failed;
     return "";
 }
@@ -181,13 +216,36 @@ std::string PlayerSetupValidation::validate_car(const ProgramState& state, int s
                     state.race.car_vehicle_file[static_cast<std::size_t>(slot)]);
 }
 
+void PlayerSetupValidation::note(const std::string& line) const {
+    if (setup_.note) setup_.note(line);
+}
+
+void PlayerSetupValidation::note_if_not_a_file(std::string_view f1_2000_dir,
+                                               std::string_view relative) const {
+    // The checks take regular files only; a named pipe or device in a game file's place is named.
+    const auto entry = setup_.resolver.resolve(std::string(f1_2000_dir) + std::string(relative));
+    std::error_code ec;
+    if (entry && fs::exists(fs::symlink_status(*entry, ec)) && !fs::is_regular_file(*entry, ec))
+        note("cannot read " + entry->string() + ": it is not a regular file");
+}
+
 std::string PlayerSetupValidation::vehicle_verdict(std::string_view f1_2000_dir,
-                                                   std::string_view vehicle_file) {
+                                                   std::string_view vehicle_file,
+                                                   const fs::path& decode_dir) {
     // The car's vehicle file is named by the replay: it must lie inside the game folder.
     const auto file = setup_.resolver.resolve_inside(f1_2000_dir, vehicle_file);
-    if (!file) return "VEH: FAILED [Vehicle file not found]";
-    return compare_with_template(file, template_files(setup_.templates_dir, setup_.work_dir,
-                                                      file_name_of(vehicle_file), setup_.accepted_sums));
+    if (!file) {
+        note_if_not_a_file(f1_2000_dir, vehicle_file);
+        return "VEH: FAILED [Vehicle file not found]";
+    }
+    const FileBytes bytes = read_whole_file(*file);
+    if (!bytes.ok()) note("cannot read " + file->string() + ": " + bytes.error);
+    const TemplateFiles files =
+        template_files(setup_.templates_dir, decode_dir, file_name_of(vehicle_file), setup_.accepted_sums);
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(files.encoded, ec)) && !fs::is_regular_file(files.encoded, ec))
+        note("cannot read " + files.encoded.string() + ": it is not a regular file");
+    return compare_with_template(file, files);
 }
 
 std::string PlayerSetupValidation::validate(std::string_view f1_2000_dir, std::string_view car_name,
@@ -203,12 +261,21 @@ std::string PlayerSetupValidation::validate(std::string_view f1_2000_dir, std::s
     const auto player_file = setup_.resolver.resolve_inside(f1_2000_dir, player_path);
     if (!player_file) return ".PLR file not found";
     const FileBytes player_bytes = read_whole_file(*player_file);
-    if (!player_bytes.ok()) return ".PLR file not readable";
+    if (!player_bytes.ok()) {
+        note("cannot read " + player_file->string() + ": " + player_bytes.error);
+        return ".PLR file not readable";
+    }
     const std::string_view player = as_text(player_bytes);
 
     std::string vehicle_file(car_vehicle_file);
     if (read_value(player, "[GAMEOPTIONS]", "PlayerCarEqual", 1) == "1") vehicle_file = equal_car_file();
-    if (setup_.log) setup_.log(std::string(f1_2000_dir) + vehicle_file);
+    if (setup_.log) {
+        // The file as it lies on disk, in the system's own spelling; the game's path when it is not there.
+        const auto on_disk = setup_.resolver.resolve_inside(f1_2000_dir, vehicle_file);
+        setup_.log(on_disk ? on_disk->string() : std::string(f1_2000_dir) + ansi_to_utf8(vehicle_file));
+    }
+    const PrivateFolder decode_dir(setup_.work_dir);
+    if (decode_dir.path().empty()) note(decode_dir.error());
 
     std::string aids;
     for (const Aid& aid : driving_aids)
@@ -217,19 +284,25 @@ std::string PlayerSetupValidation::validate(std::string_view f1_2000_dir, std::s
     if (read_value(player, "[RACECONDITIONS]", "QR_RaceWet", 1) == "1") help += "RaceWet,";
     if (read_value(player, "[RACECONDITIONS]", "QR_RaceRain", 1) == "1") help += "RaceRain,";
 
-    std::string vehicle = vehicle_verdict(f1_2000_dir, vehicle_file);
+    std::string vehicle = vehicle_verdict(f1_2000_dir, vehicle_file, decode_dir.path());
     // Only a car whose own file is in order has the second file checked; its verdict then stands.
-    if (vehicle == "VEH: ok") vehicle = vehicle_verdict(f1_2000_dir, second_vehicle_file());
+    if (vehicle == "VEH: ok")
+        vehicle = vehicle_verdict(f1_2000_dir, second_vehicle_file(), decode_dir.path());
 
     const auto track_check = [&](const std::string& relative) {
-        return compare_sums_with_template(setup_.resolver.resolve_inside(f1_2000_dir, relative),
-                                          template_files(setup_.templates_dir, setup_.work_dir,
-                                                         file_name_of(relative), setup_.accepted_sums));
+        const auto file = setup_.resolver.resolve_inside(f1_2000_dir, relative);
+        if (!file) note_if_not_a_file(f1_2000_dir, relative);
+        return compare_sums_with_template(file, template_files(setup_.templates_dir, decode_dir.path(),
+                                                               file_name_of(relative), setup_.accepted_sums));
     };
     const std::string t = track_check(dry_track_file()) + " " + track_check(wet_track_file());
     const std::string track = t == " " ? "TRACK: ok" : "TRACK: " + t;
 
-    const std::string changes = setup_.fingerprint ? setup_.fingerprint->report_changes(f1_2000_dir) : "";
+    std::string changes = setup_.fingerprint ? setup_.fingerprint->report_changes(f1_2000_dir) : "";
+    if (setup_.players) {
+        const std::string player_changes = setup_.players->report_changes(*player_file, player);
+        if (!player_changes.empty()) changes += (changes.empty() ? "" : " ") + player_changes;
+    }
 
     const std::string result = vehicle + ";  " + track + ";  " + help + " " + changes + version_suffix();
     return std::string(trim_blanks(result));

@@ -2,8 +2,9 @@
 // checking_files: the player setup validation. For each car of a replay the client hands to the
 // loading path it builds one verdict line: whether the car's vehicle file and two track files
 // still match the shipped templates, which driving aids were on, whether the race was wet, and
-// which watched game files changed while the replay was written. Nothing is refused: the text is
-// the verdict, and a missing or unreadable file is named in it.
+// which watched game files changed while the replay was written, and which values of the player
+// file changed since watching began. Nothing is refused: the text is the verdict, and a missing or
+// unreadable file is named in it.
 
 #include "hotlap_client/encoding.h"
 #include "hotlap_client/timestamping.h"
@@ -43,12 +44,13 @@ TemplateFiles template_files(const std::filesystem::path& templates_dir,
 
 // Compare with template: "VEH: ok", "VEH: " followed by "FAILED:[SECTION]  " for every section
 // holding a differing value, or "VEH: FAILED [Template corrupted]" when the template is not intact.
-// A game file or template that is missing or unreadable gives its own "VEH: FAILED [...]".
+// A game file or template that is missing or unreadable gives its own "VEH: FAILED [...]"; an
+// unreadable template is named in it. The decoded template is deleted again, also on failure.
 std::string compare_with_template(const std::optional<std::filesystem::path>& game_file,
                                   const TemplateFiles& files);
 
 // Compare sums with template: "" when the game file's content sum equals the intact template's,
-// else "FAILED (" name ")". The decoded template stays in the writable folder.
+// else "FAILED (" name ")". The decoded template is deleted again, also on failure.
 std::string compare_sums_with_template(const std::optional<std::filesystem::path>& game_file,
                                        const TemplateFiles& files);
 
@@ -59,12 +61,20 @@ public:
     virtual std::string validate_car(const ProgramState& state, int slot) = 0;
 };
 
+class PlayerSnapshot;
+
 struct ValidationSetup {
     std::filesystem::path templates_dir; // the shipped "templates" folder
-    std::filesystem::path work_dir;      // writable: the templates are decoded here
+    // Writable: each validation decodes the templates into a private folder made here (readable by
+    // this user only) and removes it with everything in it when the car's verdict is built.
+    std::filesystem::path work_dir;
     GamePathResolver resolver;
     Timestamping* fingerprint = nullptr;         // compared for the report; nothing reported when null
-    std::function<void(const std::string&)> log; // the client's log (List1)
+    std::function<void(const std::string&)> log; // the client's log (List1): the vehicle file checked
+    // Player files' values taken when watching began, compared for the report; none when null.
+    const PlayerSnapshot* players = nullptr;
+    // A file the verdict could not read, named with the reason ("cannot read <path>: <why>").
+    std::function<void(const std::string&)> note = {};
     // Whole-file sums of intact templates: the shipped ones unless a test brings its own.
     std::span<const std::int64_t> accepted_sums = accepted_template_sums;
 };
@@ -81,7 +91,10 @@ public:
                          std::string_view car_vehicle_file);
 
 private:
-    std::string vehicle_verdict(std::string_view f1_2000_dir, std::string_view vehicle_file);
+    std::string vehicle_verdict(std::string_view f1_2000_dir, std::string_view vehicle_file,
+                                const std::filesystem::path& decode_dir);
+    void note(const std::string& line) const;
+    void note_if_not_a_file(std::string_view f1_2000_dir, std::string_view relative) const;
 
     ValidationSetup setup_;
 };

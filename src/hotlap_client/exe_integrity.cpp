@@ -52,7 +52,10 @@ ExeCheck check_exe_integrity(IniSettings& settings, const GamePathResolver& reso
         return check;
     }
     check.passed = stored == *digest.hex;
-    if (!check.passed) check.note = "f1_2000.exe differs from the one located";
+    if (!check.passed) {
+        check.changed = true;
+        check.note = "f1_2000.exe differs from the one located";
+    }
     return check;
 }
 

@@ -28,6 +28,7 @@ struct ExeCheck {
     bool passed = false;
     std::filesystem::path exe;
     std::string note; // a line for the log: why it failed, or that the digest was recorded now
+    bool changed = false; // the executable is readable but its digest is not the stored one
 };
 
 // Passes while the executable has the stored digest. Settings without a digest record it now.

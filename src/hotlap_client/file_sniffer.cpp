@@ -1,7 +1,5 @@
 #include "hotlap_client/file_sniffer.h"
 
-#include "platform/ansi_text.h"
-
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -9,10 +7,40 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace tarvex {
+
+namespace {
+
+// A label that shows its whole text when it fits and otherwise leaves out the middle, so both the
+// start ("waiting for the game to close") and the end (the time waited) of a long line stay in view.
+class EllipsisLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    void set_full_text(const QString& text) {
+        full_text_ = text;
+        setToolTip(text);
+        show_text();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        show_text();
+    }
+
+private:
+    void show_text() {
+        // Before the window is laid out the width means nothing: the text stands whole.
+        setText(isVisible() ? fontMetrics().elidedText(full_text_, Qt::ElideMiddle, width()) : full_text_);
+    }
+    QString full_text_;
+};
+
+} // namespace
 
 FileSniffer::FileSniffer(WatcherSetup setup, QWidget* parent, std::unique_ptr<WatcherSystem> system)
     : QDialog(parent), system_(system ? std::move(system) : std::make_unique<WatcherSystem>()) {
@@ -28,9 +56,13 @@ FileSniffer::FileSniffer(WatcherSetup setup, QWidget* parent, std::unique_ptr<Wa
     Command1->setObjectName("Command1");
     Command1->setAutoDefault(false);
     StartF12000->setAutoDefault(false);
-    ProgressLabel = new QLabel("<<< Please start F1-2000", this);
+    auto* progress = new EllipsisLabel(this);
+    progress->set_full_text("<<< Please start F1-2000");
+    ProgressLabel = progress;
     ProgressLabel->setObjectName("ProgressLabel");
     ProgressLabel->setMinimumWidth(220);
+    // A long replay name in "waiting for the game to close <name>" must not widen the window.
+    ProgressLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     await_new_file_timer = new QTimer(this);
     await_new_file_timer->setObjectName("await_new_file_timer");
     await_new_file_timer->setInterval(static_cast<int>(ReplayWatcher::timer_interval.count()));
@@ -89,8 +121,9 @@ void FileSniffer::unload() {
     if (wait_loop_) wait_loop_->quit();
 }
 
+// The watcher's texts are UTF-8 already (see WatcherWindow).
 void FileSniffer::append_log(const std::string& line) {
-    List1->addItem(QString::fromStdString(ansi_to_utf8(line)));
+    List1->addItem(QString::fromStdString(line));
 }
 
 void FileSniffer::select_last_log_line() {
@@ -99,7 +132,11 @@ void FileSniffer::select_last_log_line() {
 }
 
 void FileSniffer::set_progress(const std::string& text) {
-    ProgressLabel->setText(QString::fromStdString(ansi_to_utf8(text)));
+    static_cast<EllipsisLabel*>(ProgressLabel)->set_full_text(QString::fromStdString(text));
+}
+
+void FileSniffer::set_start_enabled(bool enabled) {
+    StartF12000->setEnabled(enabled);
 }
 
 void FileSniffer::set_timer_enabled(bool enabled) {

@@ -53,6 +53,7 @@ private:
     void append_log(const std::string& line) override;
     void select_last_log_line() override;
     void set_progress(const std::string& text) override;
+    void set_start_enabled(bool enabled) override;
     void set_timer_enabled(bool enabled) override;
     void show_hourglass() override;
     void process_events() override;

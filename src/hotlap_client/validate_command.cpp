@@ -1,6 +1,7 @@
 #include "hotlap_client/validate_command.h"
 
 #include "hotlap_client/checking_files.h"
+#include "hotlap_client/player_snapshot.h"
 #include "hotlap_client/timestamping.h"
 #include "platform/ansi_text.h"
 #include "replay/car_name.h"
@@ -10,6 +11,7 @@
 #include <memory>
 #include <ostream>
 #include <random>
+#include <signal.h>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -42,7 +44,28 @@ private:
     std::ostream& err_;
 };
 
-// A fresh folder for the decoded templates, removed again at the end.
+// Holds back SIGINT, SIGTERM and SIGHUP while it lives; one that arrived meanwhile takes effect
+// when it ends. Nothing in a validation waits (no reader blocks), so a Ctrl+C or kill is honoured
+// a moment later, after the scratch folder is gone.
+class HeldTerminationSignals {
+public:
+    HeldTerminationSignals() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP})
+            sigaddset(&held, signal);
+        ::sigprocmask(SIG_BLOCK, &held, &previous_);
+    }
+    ~HeldTerminationSignals() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+    HeldTerminationSignals(const HeldTerminationSignals&) = delete;
+    HeldTerminationSignals& operator=(const HeldTerminationSignals&) = delete;
+
+private:
+    sigset_t previous_{};
+};
+
+// A fresh folder for the decoded templates, removed again at the end, also when the command is
+// interrupted by a termination signal.
 class ScratchFolder {
 public:
     ScratchFolder() {
@@ -61,6 +84,7 @@ public:
     bool ok() const { return !ec_; }
 
 private:
+    HeldTerminationSignals signals_; // declared first: released only after the folder is removed
     fs::path path_;
     std::error_code ec_;
 };
@@ -124,10 +148,15 @@ int run_validate(const std::vector<std::string>& args, std::ostream& out, std::o
     // The client records the fingerprint when it finds the replay and validates while loading it.
     Timestamping fingerprint;
     fingerprint.record_all(game_dir);
+    PlayerSnapshot players;
+    players.take(game_dir);
     std::map<int, std::vector<std::string>> checked; // the vehicle files the validation logged, per car
+    std::map<int, std::vector<std::string>> notes;   // files the validation could not read, per car
     int slot = 0;
     PlayerSetupValidation validation({templates_dir, scratch.path(), GamePathResolver(), &fingerprint,
-                                      [&](const std::string& line) { checked[slot].push_back(line); }});
+                                      [&](const std::string& line) { checked[slot].push_back(line); },
+                                      &players,
+                                      [&](const std::string& line) { notes[slot].push_back(line); }});
     ValidateHooks hooks(validation, slot, err);
     auto state = std::make_unique<ProgramState>();
     state->flags.f1_2000_dir = game_dir;
@@ -147,7 +176,9 @@ int run_validate(const std::vector<std::string>& args, std::ostream& out, std::o
         if (name.split) out << "  #" << name.number << "  " << ansi_to_utf8(name.team);
         out << "\n";
         for (const std::string& line : checked[c])
-            out << "  vehicle file: " << ansi_to_utf8(line) << "\n";
+            out << "  vehicle file: " << line << "\n";
+        for (const std::string& line : notes[c])
+            out << "  " << line << "\n";
         out << "  " << ansi_to_utf8(race.car_validation[c]) << "\n";
     }
     return 0;

@@ -1,8 +1,10 @@
 #include "hotlap_client/checking_files.h"
 
 #include "game_fixture.h"
+#include "hotlap_client/player_snapshot.h"
 #include "hotlap_client/timestamping.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,6 +14,9 @@ namespace fs = std::filesystem;
 namespace tarvex {
 namespace {
 
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+using ::testing::Not;
 using testing_support::GameFixture;
 
 // ---- Read value -------------------------------------------------------------------------------
@@ -79,8 +84,10 @@ class ValidateCar : public ::testing::Test {
 protected:
     ValidateCar() { game.write_player("Ann Driver", GameFixture::player_text()); }
 
-    std::string validate(const std::string& name = car, const std::string& vehicle = g01) {
+    std::string validate(const std::string& name = car, const std::string& vehicle = g01,
+                         const PlayerSnapshot* players = nullptr) {
         ValidationSetup setup;
+        setup.players = players;
         setup.templates_dir = game.templates;
         setup.work_dir = game.work;
         setup.fingerprint = &stamps;
@@ -106,11 +113,61 @@ TEST_F(ValidateCar, EverythingInOrder) {
                                     std::to_string(TARVEX_VERSION_MINOR) + ")");
     EXPECT_EQ(validate(), "VEH: ok;  TRACK: ok;  HELP: none " + version_suffix());
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0], game.f1_2000_dir + g01);
+    EXPECT_EQ(log[0], game.disk(g01).string()); // the file as it lies on disk
     // The decoded vehicle templates are removed; nothing is decoded into the templates folder.
     EXPECT_FALSE(fs::exists(game.work / "g01gpxa.veh"));
     EXPECT_FALSE(fs::exists(game.work / "default.vhs"));
     EXPECT_FALSE(fs::exists(game.templates / "terradry.aiw"));
+    EXPECT_TRUE(fs::is_empty(game.work)); // not even the track templates or their private folder
+}
+
+// The values the verdict reads from the player file are compared with those taken when watching
+// began; every changed one is named, whatever the file says now.
+TEST_F(ValidateCar, PlayerFileChangedDuringTheRun) {
+    stamps.record_all(game.f1_2000_dir);
+    struct Case {
+        std::map<std::string, std::string> during_run;
+        std::string named; // "" when nothing the verdict reads changed
+    };
+    const Case cases[] = {
+        {{{"AntiLock", "1"}}, "AntiLock"},
+        {{{"ShiftMode", "0"}, {"Throttle", "1"}}, "Throttle ShiftMode"},
+        {{{"QR_RaceWet", "1"}, {"QR_RaceRain", "1"}}, "QR_RaceWet QR_RaceRain"},
+        {{{"PlayerCarEqual", "1"}}, "PlayerCarEqual"},
+        {{{"AutoPit", "<missing>"}}, "AutoPit"},
+        {{{"Difficulty", "3"}}, ""}, // not read by the verdict
+        {{{"Steering", "1"},
+          {"Braking", "1"},
+          {"OppositeLock", "1"},
+          {"TrainingWheels", "1"},
+          {"SpinRecovery", "1"},
+          {"Invulnerable", "1"}},
+         "Steering Braking OppositeLock TrainingWheels SpinRecovery Invulnerable"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        game.write_player("Ann Driver", GameFixture::player_text());
+        PlayerSnapshot players;
+        players.take(game.f1_2000_dir);
+        game.write_player("Ann Driver", GameFixture::player_text(c.during_run));
+        const std::string verdict = validate(car, g01, &players);
+        if (c.named.empty())
+            EXPECT_THAT(verdict, Not(HasSubstr("player file changed")));
+        else
+            EXPECT_THAT(verdict, EndsWith("FAILED: player file changed during the run - " + c.named +
+                                          version_suffix()));
+    }
+
+    // A player file that appeared during the run; with no snapshot at all nothing is compared.
+    PlayerSnapshot before_the_player;
+    fs::remove_all(game.game / "Save");
+    before_the_player.take(game.f1_2000_dir);
+    game.write_player("Ann Driver", GameFixture::player_text());
+    EXPECT_EQ(
+        validate(car, g01, &before_the_player),
+        with("VEH: ok", "TRACK: ok", "HELP: none", "FAILED: player file changed during the run - new file"));
+    const PlayerSnapshot none;
+    EXPECT_EQ(validate(car, g01, &none), with("VEH: ok", "TRACK: ok", "HELP: none"));
 }
 
 TEST_F(ValidateCar, DrivingAidsAndRaceConditions) {
@@ -207,7 +264,7 @@ TEST_F(ValidateCar, PlayerCarEqualChecksTheFixedCar) {
     // The replay names a vehicle file that does not exist: under PlayerCarEqual it is not used.
     EXPECT_EQ(validate(car, "season00\\vehicles\\nowhere.veh"), with("VEH: ok", "TRACK: ok", "HELP: none"));
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0], game.f1_2000_dir + "season00\\vehicles\\ferrari\\g03gpxa.veh");
+    EXPECT_EQ(log[0], game.disk("season00\\vehicles\\ferrari\\g03gpxa.veh").string());
 }
 
 TEST_F(ValidateCar, TemplatesWithAnUnknownWholeFileSumAreCorrupted) {

@@ -46,6 +46,8 @@ public:
     void append_log(const std::string& line) override { log.push_back(line); }
     void select_last_log_line() override {}
     void set_progress(const std::string&) override {}
+    std::vector<bool> start_enabled; // every change of "Start F1 2000"
+    void set_start_enabled(bool enabled) override { start_enabled.push_back(enabled); }
     void set_timer_enabled(bool enabled) override { timer = enabled; }
     void show_hourglass() override {}
     void process_events() override {}
@@ -56,6 +58,8 @@ public:
 
 struct ClientRun {
     std::vector<std::string> log;
+    std::vector<bool> start_enabled;
+    bool game_ended = false;
     std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
     fs::path game;
     bool active_after = true;
@@ -113,9 +117,14 @@ ClientRun run_client(const testing::TempDir& dir, ShiftedClock& clock, const too
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     run.log = window.log;
+    run.start_enabled = window.start_enabled;
     run.active_after = flags.hotlap_client_active;
     run.end_state = watcher.state();
     watcher.window_unload();
+    // The stand-in game ends right after closing its replay; the next run starts without it.
+    for (int i = 0; i < 500 && clock.game_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    run.game_ended = !clock.game_running();
     return run;
 }
 
@@ -125,8 +134,11 @@ void expect_verdicts(const ClientRun& run) {
     EXPECT_EQ(run.state->race.car_validation[1], "VEH: ok;  TRACK: ok;  HELP: none " + version_suffix());
     EXPECT_GT(run.state->race.num_samples[1], 100);
     EXPECT_THAT(run.log, ::testing::Contains("...Complete"));
-    EXPECT_THAT(run.log,
-                ::testing::Contains(run.game.string() + "/season00\\vehicles\\williams\\h09gpxa.veh"));
+    EXPECT_THAT(run.log, ::testing::Contains((run.game / "season00/vehicles/williams/h09gpxa.veh").string()));
+    // The started game disabled "Start F1 2000".
+    ASSERT_FALSE(run.start_enabled.empty());
+    EXPECT_FALSE(run.start_enabled.front());
+    EXPECT_TRUE(run.game_ended);
     bool kept = false;
     for (const auto& entry : fs::directory_iterator(run.game / "replay"))
         kept = kept || entry.path().filename().string().ends_with("_TX.VCR");
@@ -147,7 +159,7 @@ TEST(ClientEndToEnd, TheStandInGamesReplayIsFoundAwaitedLoadedAndValidated) {
     const auto found = std::find_if(run.log.begin(), run.log.end(),
                                     [](const std::string& l) { return l.starts_with("Found new File ..."); });
     ASSERT_NE(found, run.log.end()) << ::testing::PrintToString(run.log);
-    EXPECT_THAT(*found, ::testing::HasSubstr("replay\\HOTLAP_"));
+    EXPECT_THAT(*found, ::testing::HasSubstr((run.game / "replay" / "HOTLAP_").string()));
     EXPECT_THAT(run.log, ::testing::Contains("F12000.exe checked - passed"));
     expect_verdicts(run);
 }

@@ -22,10 +22,12 @@ using testing_support::GameFixture;
 class CountingSystem : public WatcherSystem {
 public:
     int starts = 0;
+    bool game_runs = true;
     GameStart start_game(const std::filesystem::path&, const std::filesystem::path&) override {
         ++starts;
-        return {true, ""};
+        return {true, "", 4242};
     }
+    bool game_running() override { return starts > 0 && game_runs; }
 };
 
 class FileSnifferWindow : public ::testing::Test {
@@ -95,6 +97,25 @@ TEST_F(FileSnifferWindow, StartsTheGameAndWatchesUntilClosed) {
     EXPECT_EQ(window.List1->item(window.List1->count() - 1)->text(), "hunting ....");
     EXPECT_EQ(window.List1->currentRow(), window.List1->count() - 1);
     EXPECT_EQ(window.cursor().shape(), Qt::WaitCursor);
+
+    // "Start F1 2000" is disabled while the game runs.
+    EXPECT_FALSE(window.StartF12000->isEnabled());
+    window.StartF12000->click();
+    EXPECT_EQ(counting->starts, 1);
+
+    // A name in UTF-8 shows as the system spells it, not as mojibake.
+    const std::filesystem::path notes = game.game / "Replay" / "Notizen_R\xc3\xa9sum\xc3\xa9.txt";
+    std::ofstream(notes) << "not a replay";
+    std::filesystem::last_write_time(notes,
+                                     std::filesystem::last_write_time(notes) + std::chrono::seconds(5));
+    window.await_new_file_timer->setInterval(10);
+    const QString ignored = QString::fromUtf8("Ignored new file " + notes.string() +
+                                              " - not a replay (no .VCR or .vcr in its name)");
+    ASSERT_TRUE(run_until([&] { return !window.List1->findItems(ignored, Qt::MatchExactly).isEmpty(); }));
+
+    // Enabled again once the game has ended.
+    counting->game_runs = false;
+    ASSERT_TRUE(run_until([&] { return window.StartF12000->isEnabled(); }));
 
     window.Command1->click();
     EXPECT_FALSE(window.isVisible());

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -127,6 +128,35 @@ TEST_F(Processes, TheGameStartsDetachedInItsFolderAndLeavesNoZombie) {
     errno = 0;
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
     EXPECT_EQ(errno, ECHILD);
+}
+
+TEST_F(Processes, TheStartedGameIsFollowedUntilItEnds) {
+    fs::create_directories(dir / "game");
+    const fs::path exe = script("game/f1_2000.exe", "while [ ! -e stop ]; do sleep 0.02; done\n");
+    const GameStart start = start_game_executable(exe, dir / "game");
+    ASSERT_TRUE(start.started) << start.note;
+    ASSERT_GT(start.pid, 0);
+    const StartedProcess game(start.pid);
+    EXPECT_TRUE(game.running());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(game.running());
+    std::ofstream(dir / "game" / "stop") << "";
+    bool ended = false;
+    for (int i = 0; i < 500 && !ended; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ended = !game.running();
+    }
+    EXPECT_TRUE(ended);
+}
+
+TEST_F(Processes, NoOpenWaitsOnANamedPipe) {
+    const fs::path pipe = dir / "F1_2000.EXE";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    // Each returns at once; a plain open for reading would wait for a writer forever.
+    EXPECT_FALSE(is_windows_executable(pipe));
+    EXPECT_FALSE(is_file_open(pipe));
+    const GameStart start = start_game_executable(pipe, dir);
+    EXPECT_FALSE(start.started);
 }
 
 TEST_F(Processes, AFailedStartIsReported) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -27,7 +28,12 @@ class ScriptedSystem : public WatcherSystem {
 public:
     std::chrono::system_clock::time_point clock =
         std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()) + 200ms;
-    std::chrono::system_clock::time_point now() override { return clock; }
+    // Runs once at the next reading of the clock (the first one after a scan found a replay).
+    std::function<void()> at_next_now;
+    std::chrono::system_clock::time_point now() override {
+        if (auto once = std::exchange(at_next_now, nullptr)) once();
+        return clock;
+    }
 
     // Called on every test for closure; returns whether the file is still open.
     std::function<bool(const fs::path&)> open_script = [](const fs::path&) { return false; };
@@ -40,8 +46,10 @@ public:
     std::vector<std::pair<fs::path, fs::path>> starts;
     GameStart start_game(const fs::path& exe, const fs::path& folder) override {
         starts.emplace_back(exe, folder);
-        return {true, ""};
+        return {true, "", 4242};
     }
+    bool game_runs = true; // the started game, once started
+    bool game_running() override { return !starts.empty() && game_runs; }
 };
 
 class ScriptedWindow : public WatcherWindow {
@@ -58,6 +66,8 @@ public:
     void append_log(const std::string& line) override { log.push_back(line); }
     void select_last_log_line() override { selected = static_cast<int>(log.size()) - 1; }
     void set_progress(const std::string& text) override { progress = text; }
+    bool start_enabled = true;
+    void set_start_enabled(bool enabled) override { start_enabled = enabled; }
     void set_timer_enabled(bool enabled) override { timer = enabled; }
     void show_hourglass() override { hourglass = true; }
     void process_events() override {}
@@ -106,10 +116,14 @@ protected:
     // A file in the replay folder, written `after` whole seconds after watching started.
     fs::path replay_file(const std::string& name, std::int64_t after,
                          const std::string& content = "replay bytes") {
+        return replay_file(name, std::chrono::seconds(after), content);
+    }
+    fs::path replay_file(const std::string& name, std::chrono::milliseconds after,
+                         const std::string& content = "replay bytes") {
         const fs::path path = game.game / "Replay" / name;
         std::ofstream(path, std::ios::binary) << content;
         const auto when =
-            std::chrono::system_clock::time_point(std::chrono::seconds(watcher->watch_start + after));
+            std::chrono::system_clock::time_point(std::chrono::seconds(watcher->watch_start) + after);
         fs::last_write_time(path, std::chrono::file_clock::from_sys(when));
         return path;
     }
@@ -119,14 +133,15 @@ protected:
         return std::string(file.bytes.begin(), file.bytes.end());
     }
 
-    // Closure is noticed `seconds` whole seconds after the replay was found.
-    void close_after(int seconds) {
-        system.open_script = [this, seconds, first = true](const fs::path&) mutable {
-            if (first) system.clock += std::chrono::seconds(seconds);
+    // Closure is noticed this long after the replay was found.
+    void close_after(std::chrono::milliseconds after) {
+        system.open_script = [this, after, first = true](const fs::path&) mutable {
+            if (first) system.clock += after;
             first = false;
             return false;
         };
     }
+    void close_after(int seconds) { close_after(std::chrono::seconds(seconds)); }
 
     GameFixture game;
     ProgramFlags flags;
@@ -187,7 +202,9 @@ TEST_F(Watcher, AnAlteredOrMissingExecutableIsNotStarted) {
     w.start_game();
     EXPECT_THAT(window.log, ElementsAre("please wait, checking integrity of .exe file....",
                                         "ERROR - Invalid EXE file ... cannot run in secure mode",
-                                        "f1_2000.exe differs from the one located"));
+                                        "f1_2000.exe differs from the one located",
+                                        "If the game was updated on purpose, use Help \u203a Relocate "
+                                        "F1-2000 exe to accept it."));
     EXPECT_TRUE(system.starts.empty());
     EXPECT_FALSE(window.timer);
     EXPECT_EQ(w.state(), ReplayWatcher::State::idle);
@@ -227,6 +244,7 @@ TEST_F(Watcher, OnlyFilesWrittenTwoOrMoreWholeSecondsAfterWatchingStartedAreNew)
     replay_file("OLD.VCR", -100);
     replay_file("EARLIER.VCR", 0);
     replay_file("SOON.VCR", 1);
+    replay_file("NEARLY.VCR", 1900ms); // 1.9 s: still 1 whole second after
     w.timer_tick();
     EXPECT_EQ(system.open_tests, 0);
     EXPECT_TRUE(window.timer);
@@ -255,7 +273,7 @@ TEST_F(Watcher, AcceptedReplayIsKeptCopiedLoadedAndWatchingResumes) {
     const auto found_at = system.clock;
     w.timer_tick();
 
-    EXPECT_EQ(w.found_file, game.f1_2000_dir + "replay\\RACE.VCR");
+    EXPECT_EQ(w.found_file, replay.string()); // the name as the system spells it
     EXPECT_THAT(timer_while_open, ::testing::Each(false));
     EXPECT_EQ(timer_while_open.size(), 4u); // retested after each wait
     EXPECT_FALSE(timer_while_loading);
@@ -267,8 +285,7 @@ TEST_F(Watcher, AcceptedReplayIsKeptCopiedLoadedAndWatchingResumes) {
     EXPECT_EQ(read(game.game / "Replay" / "RACE_TX.VCR"), "the recorded race");
     EXPECT_EQ(read(replay), "the recorded race");
 
-    EXPECT_THAT(window.log, ElementsAre(time_date_line(found_at),
-                                        "Found new File ..." + game.f1_2000_dir + "replay\\RACE.VCR",
+    EXPECT_THAT(window.log, ElementsAre(time_date_line(found_at), "Found new File ..." + replay.string(),
                                         "waiting for file closure ...", "... File closed",
                                         "Checking Vehicle parameters ...", "Uploading Telemetry data ...",
                                         "...Complete", ::testing::_, "hunting ...."));
@@ -283,20 +300,23 @@ TEST_F(Watcher, AcceptedReplayIsKeptCopiedLoadedAndWatchingResumes) {
 
 TEST_F(Watcher, ClosedWithin30WholeSecondsOfBeingFoundIsRejected) {
     struct Case {
-        int seconds;
+        std::chrono::milliseconds after;
         bool accepted;
     };
-    for (const Case c : {Case{29, false}, Case{30, true}, Case{31, true}, Case{0, false}}) {
-        SCOPED_TRACE(c.seconds);
+    // The clock stands 0.2 s past a whole second when the replay is found: 29.9 s later it reads
+    // a whole second 30 s on, yet only 29.9 s have passed.
+    for (const Case c :
+         {Case{29s, false}, Case{29900ms, false}, Case{30s, true}, Case{31s, true}, Case{0s, false}}) {
+        SCOPED_TRACE(c.after.count());
         ReplayWatcher& w = watching();
         loaded.clear();
-        close_after(c.seconds);
-        const std::string name = "R" + std::to_string(c.seconds) + ".VCR";
+        close_after(c.after);
+        const std::string stem = "R" + std::to_string(c.after.count());
+        const std::string name = stem + ".VCR";
         replay_file(name, 3);
         w.timer_tick();
         EXPECT_EQ(loaded.size(), c.accepted ? 1u : 0u);
-        EXPECT_EQ(fs::exists(game.game / "Replay" / ("R" + std::to_string(c.seconds) + "_TX.VCR")),
-                  c.accepted);
+        EXPECT_EQ(fs::exists(game.game / "Replay" / (stem + "_TX.VCR")), c.accepted);
         const bool rejected = std::find(window.log.begin(), window.log.end(),
                                         "REPLAY NOT ACCEPTED - FAILED CHECK 009") != window.log.end();
         EXPECT_EQ(rejected, !c.accepted);
@@ -318,8 +338,8 @@ TEST_F(Watcher, KeptCopyNames) {
     replay_file("notes.txt", 4);
     w.timer_tick();
     w.timer_tick();
-    const std::string ignored = "Ignored new file " + game.f1_2000_dir +
-                                "replay\\notes.txt - not a replay (no .VCR or .vcr in its name)";
+    const std::string ignored = "Ignored new file " + (game.game / "Replay" / "notes.txt").string() +
+                                " - not a replay (no .VCR or .vcr in its name)";
     EXPECT_THAT(window.log, ElementsAre(ignored)); // logged once, however often it is seen
     EXPECT_TRUE(window.timer);
     EXPECT_EQ(system.open_tests, 0);
@@ -415,8 +435,215 @@ TEST_F(Watcher, LoadedCarsCarryTheirVerdicts) {
               "VEH: ok;  TRACK: ok;  HELP: none FAILED: files changed - g16gpxa.veh" + version_suffix());
     EXPECT_EQ(state->race.car_validation[2], ".PLR file not found");
     EXPECT_THAT(window.log,
-                ::testing::Contains(game.f1_2000_dir + "season00\\vehicles\\mclaren\\g01gpxa.veh"));
+                ::testing::Contains(game.disk("season00\\vehicles\\mclaren\\g01gpxa.veh").string()));
     EXPECT_THAT(window.log, ::testing::Contains("...Complete"));
+}
+
+// Replaces a file by a named pipe (which would block any reader that opens it plainly).
+void make_fifo(const fs::path& path) {
+    fs::remove(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << path;
+}
+
+// Whatever the setup, the client finishes, says what went wrong by name, and leaves no decoded
+// template behind.
+TEST_F(Watcher, HostileSetupsFinishAndNameWhatWentWrong) {
+    struct Case {
+        const char* what;
+        std::string replay_name = "HOTLAP.VCR";
+        std::function<void(GameFixture&)> before_watching = [](GameFixture&) {};
+        // Runs when the game is asked whether it still holds the replay (after 31 s).
+        std::function<void(GameFixture&, const fs::path& replay)> during_run = [](GameFixture&,
+                                                                                  const fs::path&) {};
+        std::function<void(GameFixture&, const fs::path& replay)> after_listing = nullptr;
+        bool loaded = false;
+        std::vector<std::string> log_lines = {}; // each found in the log (substrings)
+        std::string verdict_part = {};           // found in the first car's verdict
+    };
+    const std::string long_name = std::string(246, 'L') + ".VCR";
+    const std::string utf8_name = "R\xc3\xa9n_\xc3\xa9t\xc3\xa9.VCR";
+    const Case cases[] = {
+        {.what = "a named pipe in place of a watched file",
+         .during_run = [](GameFixture& g,
+                          const fs::path&) { make_fifo(g.disk("season00\\tracks\\terradry.aiw")); },
+         .loaded = true,
+         .log_lines = {"cannot read " + game.disk("season00\\tracks\\terradry.aiw").string() +
+                       ": it is not a regular file"},
+         .verdict_part = "TRACK: FAILED (terradry.aiw) ;  HELP: none FAILED: files changed - terradry.aiw"},
+        {.what = "a named pipe in place of a template",
+         .before_watching = [](GameFixture& g) { make_fifo(g.templates / "g01gpxa.veh.enc"); },
+         .loaded = true,
+         .log_lines = {"cannot read " + (game.templates / "g01gpxa.veh.enc").string() +
+                       ": it is not a regular file"},
+         .verdict_part = "VEH: FAILED [Template not readable: g01gpxa.veh.enc];  TRACK: ok"},
+        {.what = "a named pipe in place of the replay after the folder was listed",
+         .after_listing = [](GameFixture&, const fs::path& replay) { make_fifo(replay); },
+         .loaded = false,
+         .log_lines = {"REPLAY NOT ACCEPTED - FAILED CHECK 011", "cannot be read: it is not a regular file"}},
+        {.what = "the replay replaced by rename after the game closed it",
+         .during_run =
+             [](GameFixture&, const fs::path& replay) {
+                 std::ofstream(replay.parent_path() / "forged", std::ios::binary) << "a better lap";
+                 fs::rename(replay.parent_path() / "forged", replay);
+             },
+         .loaded = false,
+         .log_lines = {"REPLAY NOT ACCEPTED - FAILED CHECK 010", "is no longer the file found and held"}},
+        {.what = "driving aids switched off during the run",
+         .before_watching =
+             [](GameFixture& g) {
+                 g.write_player("Ann Driver",
+                                GameFixture::player_text({{"AntiLock", "1"}, {"QR_RaceWet", "1"}}));
+             },
+         .during_run = [](GameFixture& g,
+                          const fs::path&) { g.write_player("Ann Driver", GameFixture::player_text()); },
+         .loaded = true,
+         .verdict_part = "HELP: none FAILED: player file changed during the run - AntiLock QR_RaceWet"},
+        {.what = "a replay name of 250 characters",
+         .replay_name = long_name,
+         .loaded = true,
+         .log_lines = {"Found new File ..." + (game.game / "Replay" / long_name).string()},
+         .verdict_part = "VEH: ok;  TRACK: ok;  HELP: none " + version_suffix()},
+        {.what = "a replay name in UTF-8",
+         .replay_name = utf8_name,
+         .loaded = true,
+         .log_lines = {"Found new File ..." + (game.game / "Replay" / utf8_name).string()},
+         .verdict_part = "VEH: ok;  TRACK: ok;  HELP: none " + version_suffix()},
+    };
+
+    tools::ReplayWriter writer;
+    writer.header("IMOL circuit", "season00\\tracks\\imol.aiw", 1);
+    writer.car({"Ann Driver*", "#7 McLaren*", "x", "season00\\vehicles\\mclaren\\g01gpxa.veh"});
+    writer.sample(1, 0.5f, 1, 2, 3);
+    const std::string replay_bytes(writer.bytes().begin(), writer.bytes().end());
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFixture& g = game;
+        c.before_watching(g);
+        auto state = std::make_unique<ProgramState>();
+        state->flags.f1_2000_dir = game.f1_2000_dir;
+        ReplayWatcher& w =
+            watching([&](const std::string& path, CarValidator& validator) -> std::optional<std::string> {
+                state->flags.hotlap_client_active = flags.hotlap_client_active;
+                ValidatingHooks hooks(validator);
+                if (!read_replay_and_all(*state, path, hooks)) return "refused";
+                return std::nullopt;
+            });
+        const fs::path replay = replay_file(c.replay_name, 2, replay_bytes);
+        const std::string stem = c.replay_name.substr(0, c.replay_name.size() - 4);
+        if (c.after_listing) system.at_next_now = [&] { c.after_listing(g, replay); };
+        system.open_script = [&, first = true](const fs::path&) mutable {
+            if (first) {
+                system.clock += 31s;
+                c.during_run(g, replay);
+            }
+            first = false;
+            return false;
+        };
+        w.timer_tick();
+
+        EXPECT_EQ(state->race.num_cars, c.loaded ? 1 : 0);
+        EXPECT_EQ(fs::exists(game.game / "Replay" / (stem + "_TX.VCR")), c.loaded);
+        if (c.loaded) {
+            EXPECT_THAT(window.log, ::testing::Contains("...Complete"));
+            EXPECT_THAT(state->race.car_validation[1], HasSubstr(c.verdict_part));
+        }
+        for (const std::string& line : c.log_lines)
+            EXPECT_THAT(window.log, ::testing::Contains(HasSubstr(line)));
+        EXPECT_TRUE(window.timer); // watching again
+        // No decoded template, no private folder, no working copy, no temporary copy remains.
+        for (const fs::path& folder : {game.work, game.templates, game.game / "Replay"})
+            for (const auto& entry : fs::directory_iterator(folder)) {
+                const std::string name = entry.path().filename().string();
+                EXPECT_TRUE(folder != game.work) << name;
+                EXPECT_FALSE(name.starts_with(".tarvex")) << name;
+                if (folder == game.templates) {
+                    EXPECT_TRUE(name.ends_with(".enc")) << name;
+                }
+            }
+
+        // The next case starts from a sound installation.
+        window.log.clear();
+        for (const auto& entry : fs::directory_iterator(game.game / "Replay"))
+            fs::remove(entry.path());
+        GameFixture fresh;
+        fs::remove(game.disk("season00\\tracks\\terradry.aiw")); // perhaps a pipe: never opened for writing
+        game.write("season00\\tracks\\terradry.aiw", GameFixture::track_text("terradry.aiw"));
+        fs::remove(game.templates / "g01gpxa.veh.enc");
+        fs::copy_file(fresh.templates / "g01gpxa.veh.enc", game.templates / "g01gpxa.veh.enc");
+        game.write_player("Ann Driver", GameFixture::player_text());
+    }
+}
+
+TEST_F(Watcher, ANamedPipeInPlaceOfTheExecutableIsNamedAndNothingStarts) {
+    ReplayWatcher& w = make();
+    w.window_load();
+    window.log.clear();
+    make_fifo(game.game / "F1_2000.EXE");
+    w.start_game();
+    EXPECT_THAT(window.log, ElementsAre("please wait, checking integrity of .exe file....",
+                                        "ERROR - Invalid EXE file ... cannot run in secure mode",
+                                        "cannot read " + (game.game / "F1_2000.EXE").string() +
+                                            ": it is not a regular file"));
+    EXPECT_TRUE(system.starts.empty());
+    EXPECT_EQ(w.state(), ReplayWatcher::State::idle);
+}
+
+TEST_F(Watcher, StartIsDisabledWhileTheStartedGameRuns) {
+    ReplayWatcher& w = make();
+    w.window_load();
+    w.start_game();
+    EXPECT_FALSE(window.start_enabled);
+    w.start_game(); // a second press: nothing
+    EXPECT_EQ(system.starts.size(), 1u);
+    w.timer_tick();
+    EXPECT_FALSE(window.start_enabled);
+
+    // The window closed and opened again (idle, its button enabled) while the game runs: Start
+    // watches for that game's replays without starting a second one.
+    w.window_unload();
+    window.log.clear();
+    window.start_enabled = true;
+    ReplayWatcher& again = make();
+    again.window_load();
+    EXPECT_EQ(again.state(), ReplayWatcher::State::idle);
+    again.start_game();
+    EXPECT_EQ(again.state(), ReplayWatcher::State::watching);
+    EXPECT_FALSE(window.start_enabled);
+    EXPECT_THAT(window.log, ::testing::Contains("F1 2000 is already running - watching for its replays"));
+    EXPECT_EQ(system.starts.size(), 1u);
+
+    system.game_runs = false; // the game ended
+    again.timer_tick();
+    EXPECT_TRUE(window.start_enabled);
+    EXPECT_THAT(window.log, ::testing::Contains("F1 2000 has ended"));
+    again.start_game();
+    EXPECT_EQ(system.starts.size(), 2u);
+}
+
+TEST_F(Watcher, ManyNewFilesThatAreNoReplaysGiveOneLine) {
+    ReplayWatcher& w = watching();
+    for (int i = 0; i < 300; ++i)
+        replay_file("notes" + std::to_string(i) + ".txt", 3);
+    w.timer_tick();
+    w.timer_tick();
+    EXPECT_THAT(window.log,
+                ElementsAre("Ignored 300 new files that are not replays (no .VCR or .vcr in their names)"));
+}
+
+TEST_F(Watcher, WaitingForClosureShowsTheNameAndTheTimeWaited) {
+    ReplayWatcher& w = watching();
+    std::vector<std::string> shown;
+    system.open_script = [&](const fs::path&) {
+        shown.push_back(window.progress);
+        system.clock += 35s;
+        return shown.size() < 3;
+    };
+    replay_file("RACE.VCR", 2);
+    w.timer_tick();
+    EXPECT_THAT(shown, ElementsAre("waiting for the game to close RACE.VCR 0:00",
+                                   "waiting for the game to close RACE.VCR 0:35",
+                                   "waiting for the game to close RACE.VCR 1:10"));
 }
 
 } // namespace

@@ -10,7 +10,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sstream>
+#include <streambuf>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -55,9 +60,9 @@ TEST_F(ValidateCommand, PrintsEveryCarsValidationText) {
     const std::string text = out.str();
     EXPECT_THAT(text, HasSubstr("Circuit: Imola\n"));
     EXPECT_THAT(text,
-                HasSubstr("Car 1: Tom Penhallow  #1  McLaren\n  vehicle file: " + (dir / "game").string() +
-                          "/season00\\vehicles\\mclaren\\g01gpxa.veh\n  VEH: ok;  TRACK: ok;  HELP: none " +
-                          version_suffix() + "\n"));
+                HasSubstr("Car 1: Tom Penhallow  #1  McLaren\n  vehicle file: " +
+                          (dir / "game" / "season00" / "vehicles" / "mclaren" / "g01gpxa.veh").string() +
+                          "\n  VEH: ok;  TRACK: ok;  HELP: none " + version_suffix() + "\n"));
     EXPECT_THAT(text, HasSubstr("Car 2: Ana Ribeiro  #4  Ferrari\n"));
     EXPECT_THAT(
         text, HasSubstr("  VEH: ok;  TRACK: ok;  HELP:ABS, Throttle, Braking, AutoShifting, Spin recovery " +
@@ -97,6 +102,115 @@ TEST_F(ValidateCommand, UsageErrorsAndRefusedReplays) {
                    (dir / "none.vcr").string()}),
               1);
     EXPECT_THAT(err.str(), HasSubstr("none.vcr"));
+}
+
+// Files in the folder whose names start with prefix.
+std::vector<std::string> entries_starting(const fs::path& folder, const std::string& prefix) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with(prefix))
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// Each hostile setup finishes at once (no reader waits on a named pipe), names the file, and leaves
+// no decoded template in the temporary folder.
+TEST_F(ValidateCommand, HostileSetupsFinishAndNameTheFile) {
+    fs::copy(TARVEX_SHIPPED_TEMPLATES, dir / "templates");
+    const fs::path tmp = dir / "tmp";
+    fs::create_directories(tmp);
+    const char* old_tmp = std::getenv("TMPDIR");
+    const std::string saved_tmp = old_tmp ? old_tmp : "";
+    ::setenv("TMPDIR", tmp.c_str(), 1);
+
+    const fs::path track = dir / "game" / "season00" / "tracks" / "terrawet.aiw";
+    const fs::path vehicle_template = dir / "templates" / "g01gpxa.veh.enc";
+    struct Case {
+        const char* what;
+        fs::path fifo;
+        std::string replay;
+        int status;
+        std::vector<std::string> out_parts;
+        std::string err_part;
+    };
+    const Case cases[] = {
+        {"the replay", dir / "pipe.vcr", (dir / "pipe.vcr").string(), 1, {}, "pipe.vcr"},
+        {"a watched game file",
+         track,
+         (dir / "hotlap.vcr").string(),
+         0,
+         {"TRACK:  FAILED (terrawet.aiw);  HELP: none FAILED: files changed - terrawet.aiw",
+          "  cannot read " + track.string() + ": it is not a regular file\n"},
+         ""},
+        {"a template",
+         vehicle_template,
+         (dir / "hotlap.vcr").string(),
+         0,
+         {"VEH: FAILED [Template not readable: g01gpxa.veh.enc];  TRACK: ok",
+          "  cannot read " + vehicle_template.string() + ": it is not a regular file\n"},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path kept = dir / "kept";
+        if (fs::exists(c.fifo)) fs::rename(c.fifo, kept);
+        ASSERT_EQ(::mkfifo(c.fifo.c_str(), 0644), 0);
+        const int status = run({"validate", "--game", (dir / "game").string(), "--templates",
+                                (dir / "templates").string(), c.replay});
+        EXPECT_EQ(status, c.status) << err.str();
+        for (const std::string& part : c.out_parts)
+            EXPECT_THAT(out.str(), HasSubstr(part));
+        EXPECT_THAT(err.str(), HasSubstr(c.err_part));
+        EXPECT_THAT(entries_starting(tmp, "tarvex-validate-"), ::testing::IsEmpty());
+        fs::remove(c.fifo);
+        if (fs::exists(kept)) fs::rename(kept, c.fifo);
+    }
+    ::setenv("TMPDIR", saved_tmp.c_str(), 1);
+    if (!old_tmp) ::unsetenv("TMPDIR");
+}
+
+// Raises a signal at the first character written.
+class SignallingBuffer : public std::streambuf {
+public:
+    explicit SignallingBuffer(int signal) : signal_(signal) {}
+
+protected:
+    int overflow(int c) override {
+        if (signal_ != 0) std::raise(std::exchange(signal_, 0));
+        return c;
+    }
+
+private:
+    int signal_;
+};
+
+// A termination signal during the command ends it, and its temporary folder is gone.
+TEST_F(ValidateCommand, ATerminationSignalStillRemovesTheTemporaryFolder) {
+    const fs::path tmp = dir / "tmp";
+    fs::create_directories(tmp);
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::signal(signal, SIG_DFL);
+            ::setenv("TMPDIR", tmp.c_str(), 1);
+            SignallingBuffer buffer(signal);
+            std::ostream signalling(&buffer);
+            std::ostringstream quiet;
+            run_validate({"--game", (dir / "game").string(), "--templates", TARVEX_SHIPPED_TEMPLATES,
+                          (dir / "hotlap.vcr").string()},
+                         signalling, quiet);
+            ::_exit(0); // not reached when the signal ended the command
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status));
+        if (WIFSIGNALED(status)) {
+            EXPECT_EQ(WTERMSIG(status), signal);
+        }
+        EXPECT_THAT(entries_starting(tmp, "tarvex-validate-"), ::testing::IsEmpty());
+    }
 }
 
 } // namespace

@@ -216,8 +216,11 @@ std::string lap_key(int car, int lap) {
 }
 
 bool keycode_is_failure(const std::string& validation) {
+    // A verdict that could not be checked (".PLR file not found", "... not readable") is no pass.
     return validation == "Not Checked" || validation == "Not Validated" ||
-           validation.find("FAIL") != std::string::npos;
+           validation.find("FAIL") != std::string::npos ||
+           validation.find("not found") != std::string::npos ||
+           validation.find("not readable") != std::string::npos;
 }
 
 void redraw_table(const RaceData& race, bool keycodes_visible, TableParts parts,

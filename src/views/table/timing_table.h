@@ -29,7 +29,8 @@ std::string car_key(int car, const std::string& driver, const std::string& team)
 std::string fastest_lap_key(int car, int lap);
 std::string lap_key(int car, int lap);
 
-// The keycode line is red for "Not Checked", "Not Validated" and any text containing "FAIL".
+// The keycode line is red for "Not Checked", "Not Validated" and any text containing "FAIL",
+// "not found" or "not readable" (a file the verdict needed could not be checked).
 bool keycode_is_failure(const std::string& validation);
 
 // Draws the table. process_events lets the window repaint once at the end. When setting a maximum

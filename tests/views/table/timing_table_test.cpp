@@ -162,6 +162,11 @@ TEST_F(TableTest, KeycodeLineColourFollowsTheVerdict) {
         {"Aids ON - FAIL", rgb(255, 0, 0)}, {"xFAILx", rgb(255, 0, 0)},
         {"fail", rgb(0, 255, 0)},           {"K7Q2-99AB", rgb(0, 255, 0)},
         {"Not checked", rgb(0, 255, 0)},
+        // A verdict that could not be checked is no pass.
+        {".PLR file not found", rgb(255, 0, 0)},
+        {".PLR file not readable", rgb(255, 0, 0)},
+        {".PLR file not found (no driver name in the car name)", rgb(255, 0, 0)},
+        {"VEH: ok;  TRACK: ok;  HELP:ABS, Throttle (v1.0)", rgb(0, 255, 0)},
     };
     for (const Case& c : cases)
         add_car(state->race, std::string("D - #1 T"), {}, c.validation);
