@@ -5,12 +5,12 @@
 // that matters is redraw / ceiling.
 
 #include "platform/recording_surface.h"
+#include "replay/colour_cycle.h"
 #include "support/temp_dir.h"
 #include "views/graph/telemetry_graph.h"
 #include "views/graph/view_context.h"
 #include "views/graph/view_fixtures.h"
 #include "views/graph/view_windows.h"
-#include "views/table/colour_cycle.h"
 #include "views/table/timing_table.h"
 #include "views/track/track_map.h"
 
@@ -131,7 +131,8 @@ BENCHMARK(BM_TableGraphMapRedraw)->Unit(benchmark::kMicrosecond);
 
 void BM_TableRedraw(benchmark::State& state) {
     Field& f = field();
-    for (auto _ : state) f.redraw_the_table();
+    for (auto _ : state)
+        f.redraw_the_table();
 }
 BENCHMARK(BM_TableRedraw)->Unit(benchmark::kMicrosecond);
 
@@ -187,7 +188,8 @@ public:
         ConsoleReporter::Finalize();
         const double ceiling = times_["BM_Ceiling_BareLines"];
         if (ceiling <= 0) return;
-        for (const char* name : {"BM_TableGraphMapRedraw", "BM_FullRedraw", "BM_GraphRedraw", "BM_TrackRedraw"})
+        for (const char* name :
+             {"BM_TableGraphMapRedraw", "BM_FullRedraw", "BM_GraphRedraw", "BM_TrackRedraw"})
             std::printf("%-16s %.2f x the ceiling of both views\n", name, times_[name] / ceiling);
     }
 

@@ -3,8 +3,8 @@
 // cycle, the view state, the settings store, the Hotlap menu's unlock state and where the program
 // keeps its files.
 
-#include "app/ini_settings.h"
 #include "platform/game_paths.h"
+#include "platform/ini_settings.h"
 #include "replay/program_state.h"
 #include "views/table/keycodes.h"
 #include "views/view_state.h"

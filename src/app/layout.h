@@ -3,18 +3,10 @@
 // area below the menu bar) and how a resize moves them. No window code: the window applies the
 // numbers to its controls.
 
+#include "platform/min_max.h"
 #include "views/graph/view_windows.h"
 
 namespace tarvex {
-
-// The smaller of two numbers: a when a is less than b, otherwise b (b when they are equal).
-template <class T> constexpr T min(T a, T b) {
-    return a < b ? a : b;
-}
-// The larger of two numbers: a when a is greater than b, otherwise b.
-template <class T> constexpr T max(T a, T b) {
-    return a > b ? a : b;
-}
 
 // Twips are 1/1440 inch: 15 twips per pixel at 96 dots per inch.
 constexpr double twips_per_inch = 1440;

@@ -6,10 +6,10 @@
 
 #include "app/view_module.h"
 #include "platform/drawing_surface.h"
-#include "views/graph/scroll_bar.h"
+#include "platform/scroll_bar.h"
+#include "platform/table_scroll_bar.h"
 #include "views/table/hot_regions.h"
 #include "views/table/table_interaction.h"
-#include "views/table/table_scroll_bar.h"
 
 #include <functional>
 #include <memory>

@@ -5,8 +5,8 @@
 // Strings handed to and taken from the file dialogs are native paths (UTF-8); texts of the race
 // data and of messages are Windows-1252.
 
-#include "app/ini_settings.h"
 #include "platform/dialogs.h"
+#include "platform/ini_settings.h"
 #include "replay/loading.h"
 #include "replay/program_state.h"
 

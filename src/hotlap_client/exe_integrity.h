@@ -3,8 +3,8 @@
 // the game is located (or relocated), and the client starts the game only while the file still
 // has that digest.
 
-#include "app/ini_settings.h"
 #include "platform/game_paths.h"
+#include "platform/ini_settings.h"
 
 #include <filesystem>
 #include <optional>
@@ -27,7 +27,7 @@ std::optional<std::string> record_exe_digest(IniSettings& settings, const GamePa
 struct ExeCheck {
     bool passed = false;
     std::filesystem::path exe;
-    std::string note; // a line for the log: why it failed, or that the digest was recorded now
+    std::string note;     // a line for the log: why it failed, or that the digest was recorded now
     bool changed = false; // the executable is readable but its digest is not the stored one
 };
 

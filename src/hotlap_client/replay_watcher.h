@@ -10,12 +10,12 @@
 // watching. The window supplies the log, the label, the timer and the waits; the system supplies
 // the clock, the open-file test and the start of the game, so tests can script both.
 
-#include "app/ini_settings.h"
 #include "hotlap_client/checking_files.h"
 #include "hotlap_client/game_process.h"
 #include "hotlap_client/player_snapshot.h"
 #include "hotlap_client/timestamping.h"
 #include "platform/game_paths.h"
+#include "platform/ini_settings.h"
 #include "replay/race_data.h"
 
 #include <chrono>

@@ -1,8 +1,8 @@
 #pragma once
 // What the loading code works on: the race data, the program-wide flags and the colour cycle.
 
+#include "replay/colour_cycle.h"
 #include "replay/race_data.h"
-#include "views/table/colour_cycle.h"
 
 #include <memory>
 

@@ -2,13 +2,13 @@
 // table, and the program's --screenshot run.
 #include "app/main_view.h"
 
-#include "app/ini_settings.h"
 #include "app/replay_fixture.h"
-#include "replay_generator.h"
 #include "platform/ansi_text.h"
+#include "platform/ini_settings.h"
 #include "platform/qt/surface_widget.h"
 #include "platform/qt_application.h"
 #include "platform/scripted_dialogs.h"
+#include "replay_generator.h"
 #include "views/table/timing_table.h"
 
 #include <map>
@@ -303,7 +303,8 @@ TEST_F(MainViewTest, ScreenshotRendersTheStoredSizeWithoutADialog) {
 bool catches_signal(qint64 pid, int signal) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);)
-        if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
     return false;
 }
 
@@ -320,7 +321,8 @@ TEST_F(MainViewTest, TerminationSignalRunsTheShutdownAndWritesTheSettings) {
     run.setProcessEnvironment(environment);
     run.start(QString::fromStdString(program.string()), {QString::fromStdString(replay.string())});
     ASSERT_TRUE(run.waitForStarted(30000));
-    for (int i = 0; i < 600 && !catches_signal(run.processId(), SIGTERM); ++i) run.waitForFinished(50);
+    for (int i = 0; i < 600 && !catches_signal(run.processId(), SIGTERM); ++i)
+        run.waitForFinished(50);
     ASSERT_TRUE(catches_signal(run.processId(), SIGTERM));
     run.terminate(); // SIGTERM
     ASSERT_TRUE(run.waitForFinished(60000));

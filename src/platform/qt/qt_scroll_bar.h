@@ -3,8 +3,8 @@
 // graph's. Its valueChanged signal is the change event; a new maximum that pulls the value down
 // fires none (the caller reads the value again).
 
-#include "views/graph/scroll_bar.h"
-#include "views/table/table_scroll_bar.h"
+#include "platform/scroll_bar.h"
+#include "platform/table_scroll_bar.h"
 
 #include <QScrollBar>
 

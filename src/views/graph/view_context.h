@@ -4,8 +4,8 @@
 // main window builds one of these over its controls and hands it to every handler.
 
 #include "platform/drawing_surface.h"
+#include "platform/scroll_bar.h"
 #include "replay/race_data.h"
-#include "views/graph/scroll_bar.h"
 #include "views/view_state.h"
 
 namespace tarvex {

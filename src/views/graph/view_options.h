@@ -4,10 +4,10 @@
 // command says which view it leaves to be redrawn. The window sets its menu's check marks from
 // view_menu_checks after start-up and after every command.
 
-#include "app/ini_settings.h"
 #include "platform/dialogs.h"
 #include "platform/drawing_surface.h"
 #include "platform/game_paths.h"
+#include "platform/ini_settings.h"
 #include "views/graph/view_context.h"
 #include "views/view_state.h"
 

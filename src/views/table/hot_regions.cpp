@@ -1,6 +1,6 @@
 #include "views/table/hot_regions.h"
 
-#include "app/layout.h"
+#include "platform/min_max.h"
 
 namespace tarvex {
 

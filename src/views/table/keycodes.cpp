@@ -1,8 +1,8 @@
 #include "views/table/keycodes.h"
 
-#include "app/ini_settings.h"
 #include "platform/ansi_text.h"
 #include "platform/dialogs.h"
+#include "platform/ini_settings.h"
 #include "views/view_state.h"
 
 namespace tarvex {

@@ -1,8 +1,8 @@
 #include "views/table/table_interaction.h"
 
 #include "platform/ansi_text.h"
+#include "replay/colour_cycle.h"
 #include "replay/program_state.h"
-#include "views/table/colour_cycle.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "views/table/timing_table.h"
 
-#include "app/layout.h"
 #include "platform/ansi_text.h"
+#include "platform/min_max.h"
 #include "replay/car_name.h"
 #include "replay/lap_analysis.h"
 #include "replay/race_data.h"

@@ -5,8 +5,8 @@
 // scroll bars' maxima.
 
 #include "platform/drawing_surface.h"
+#include "platform/table_scroll_bar.h"
 #include "views/table/hot_regions.h"
-#include "views/table/table_scroll_bar.h"
 
 #include <functional>
 #include <string>

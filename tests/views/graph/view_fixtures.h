@@ -3,10 +3,10 @@
 // start/finish line crossing every lap, analysed by the real lap analysis.
 
 #include "platform/recording_surface.h"
+#include "platform/scroll_bar.h"
 #include "replay/lap_analysis.h"
 #include "replay/race_data.h"
 #include "views/graph/graph_navigation.h"
-#include "views/graph/scroll_bar.h"
 #include "views/graph/view_context.h"
 #include "views/graph/view_window.h"
 #include "views/graph/view_windows.h"

@@ -1,6 +1,6 @@
 #include "views/table/keycodes.h"
 
-#include "app/ini_settings.h"
+#include "platform/ini_settings.h"
 #include "platform/scripted_dialogs.h"
 #include "views/view_state.h"
 

@@ -1,4 +1,4 @@
-#include "app/ini_settings.h"
+#include "platform/ini_settings.h"
 
 #include "platform/ansi_text.h"
 #include "platform/file_io.h"
@@ -22,7 +22,8 @@ void IniSettings::load_settings(const std::string& path) {
 
 std::optional<std::string> IniSettings::save_settings(const std::string& path) const {
     std::string text = "[TARVEX]\r\n";
-    for (const auto& [key, value] : entries_) text += key + " : " + value + "\r\n";
+    for (const auto& [key, value] : entries_)
+        text += key + " : " + value + "\r\n";
     return write_file_atomically(path, text);
 }
 

@@ -1,4 +1,4 @@
-#include "app/ini_settings.h"
+#include "platform/ini_settings.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -6,8 +6,8 @@
 namespace tarvex {
 namespace {
 
-using testing::TempDir;
 using testing::read_file;
+using testing::TempDir;
 
 TEST(IniSettings, LoadsKeysInLowerCaseWithTheLastDuplicateWinning) {
     TempDir dir;
@@ -50,7 +50,8 @@ TEST(IniSettings, MissingFileGivesDefaultsThatReachTheNextSave) {
     settings.set_setting("Administrator", "Yes");
     settings.set_setting("form.left", " -240");
     ASSERT_FALSE(settings.save_settings((dir / "a.ini").string()));
-    EXPECT_EQ(read_file(dir / "a.ini"), "[TARVEX]\r\nform.width : 11925\r\nadministrator : Yes\r\nform.left :  -240\r\n");
+    EXPECT_EQ(read_file(dir / "a.ini"),
+              "[TARVEX]\r\nform.width : 11925\r\nadministrator : Yes\r\nform.left :  -240\r\n");
 
     IniSettings again;
     again.load_settings((dir / "a.ini").string());
@@ -60,7 +61,8 @@ TEST(IniSettings, MissingFileGivesDefaultsThatReachTheNextSave) {
 TEST(IniSettings, HoldsMoreThanAHundredKeys) {
     TempDir dir;
     IniSettings settings;
-    for (int i = 0; i < 150; ++i) settings.set_setting("key" + std::to_string(i), std::to_string(i));
+    for (int i = 0; i < 150; ++i)
+        settings.set_setting("key" + std::to_string(i), std::to_string(i));
     ASSERT_FALSE(settings.save_settings((dir / "c.ini").string()));
     IniSettings again;
     again.load_settings((dir / "c.ini").string());
