@@ -58,6 +58,8 @@ public:
     WindowLoadingHooks& loading_hooks() { return *hooks_; }
     const MainLayout& layout_twips() const { return layout_; }
     HotlapClientHooks& hotlap_client_hooks() { return client_hooks_; }
+    // The smallest size the window can be given: the resize handler's smallest laid-out side.
+    QSize minimum_window_size() const;
 
     // MainWindowPort
     void show_window() override;

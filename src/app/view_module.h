@@ -18,6 +18,10 @@ public:
     virtual void mouse_up(int /*button*/, int /*shift*/, double /*x*/, double /*y*/) {}
     // A typed character.
     virtual void key_press(char /*key*/) {}
+    // The mouse wheel turned by notches (> 0 away from the user) over (x, y).
+    virtual void wheel(int /*notches*/, int /*shift*/, double /*x*/, double /*y*/) {}
+    // Fits the view to everything it can show ("Fit Circuit" on the map).
+    virtual void fit() {}
     // The view's scroll bar changed or is being dragged (graphviewhscroll).
     virtual void scroll_changed() {}
     // A replay or hotlap was read: the track map reads the circuit's AI line, the game folder

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -259,6 +260,20 @@ void SurfaceWidget::keyPressEvent(QKeyEvent* event) {
         }
     }
     QWidget::keyPressEvent(event);
+}
+
+void SurfaceWidget::wheelEvent(QWheelEvent* event) {
+    // A horizontal wheel (or a desktop that turns Shift+wheel into one) counts like the vertical one.
+    const QPoint delta = event->angleDelta();
+    wheel_rest_ += delta.y() != 0 ? delta.y() : delta.x();
+    const int notches = wheel_rest_ / QWheelEvent::DefaultDeltasPerStep;
+    wheel_rest_ -= notches * QWheelEvent::DefaultDeltasPerStep;
+    event->accept();
+    if (notches == 0) return;
+    int shift = shift_code(event->modifiers());
+    if (delta.y() == 0 && delta.x() != 0) shift |= 1;
+    const QPointF at = to_logical(event->position());
+    emit wheel_turned(notches, shift, at.x(), at.y());
 }
 
 } // namespace tarvex

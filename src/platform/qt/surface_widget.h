@@ -64,6 +64,8 @@ signals:
     void mouse_up(int button, int shift, double x, double y);
     // A typed character, in the program's character set.
     void key_press(char key);
+    // The mouse wheel turned by whole notches (15 degrees each; > 0 away from the user) over (x, y).
+    void wheel_turned(int notches, int shift, double x, double y);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -72,6 +74,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     QPainter& painter();
@@ -92,6 +95,7 @@ private:
     double cx_ = 0, cy_ = 0;
     std::string tool_tip_;
     bool focus_on_move_ = false;
+    int wheel_rest_ = 0; // eighths of a degree not yet a whole notch (fine-grained wheels, touchpads)
 };
 
 } // namespace tarvex
