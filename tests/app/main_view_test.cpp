@@ -82,7 +82,8 @@ TEST_F(MainViewTest, MenusCarryTheirNamesCaptionsAndStates) {
               (QStringList{"Import Replay...", "Import Hotlap...", "Export ASCII", "Exit"}));
     EXPECT_EQ(captions("MnuView"),
               (QStringList{"View AI Line", "(Load AI Line...)", "Wide Lap traces (1.8m)",
-                           "Wide Telemetry traces", "Wide Track outline", "Mph", "vs. Distance"}));
+                           "Wide Telemetry traces", "Wide Track outline", "Mph", "vs. Distance", "",
+                           "Fit Circuit", "Fit Circuit on Load"}));
     EXPECT_EQ(captions("MnuCarPopup"), (QStringList{"Remove"}));
     EXPECT_EQ(captions("MnuLapPopUp"),
               (QStringList{"Lap Details...", "Toggle Lap On/Off", "Export as Hotlap...", "Colour"}));
@@ -90,7 +91,7 @@ TEST_F(MainViewTest, MenusCarryTheirNamesCaptionsAndStates) {
     EXPECT_EQ(captions("MnuHotlapping"),
               (QStringList{"Hotlap mode...", "Enter Password", "Keycodes Visible"}));
     EXPECT_EQ(captions("MnuHelp"), (QStringList{"About", "Relocate F1-2000 exe"}));
-    EXPECT_EQ(menu("MnuHotlapping")->title(), "Hotlap");
+    EXPECT_EQ(menu("MnuHotlapping")->title().remove(QLatin1Char('&')), "Hotlap");
     EXPECT_EQ(menu("MnuCarPopup")->title(), "Outing popup");
 
     EXPECT_FALSE(action("MnuAscii")->isVisible());
