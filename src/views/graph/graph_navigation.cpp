@@ -121,13 +121,19 @@ void graphView_KeyPress(ViewContext& ctx, char key) {
 
 namespace {
 
-// Shows x from left over width (y unchanged), redraws, and lets the scroll bar follow the new left
-// edge as after "-".
+// Set while a zoom moves graphviewhscroll to follow the window it has just set: the bar's change
+// rule would snap the left edge to a whole number and lose the point the zoom is about.
+bool bar_follows_zoom = false;
+
+// Shows x from left over width (y unchanged), moves the scroll bar to the new left edge (held within
+// its range, as after "-") without snapping the edge, and redraws once.
 void show_graph_x(ViewContext& ctx, double left, double width) {
     DrawingSurface& g = ctx.graph_view;
     g.set_scale(left, g.scale_top(), width, g.scale_height());
+    bar_follows_zoom = true;
+    ctx.graph_scroll.set_value(graph_scroll_value(left));
+    bar_follows_zoom = false;
     redraw_graph(ctx);
-    ctx.graph_scroll.set_value(graph_scroll_value(g.scale_left()));
 }
 
 } // namespace
@@ -162,6 +168,7 @@ void graph_zoom_in(ViewContext& ctx) {
 }
 
 void graphviewhscroll_Change(ViewContext& ctx) {
+    if (bar_follows_zoom) return;
     DrawingSurface& g = ctx.graph_view;
     g.set_scale(ctx.graph_scroll.value(), g.scale_top(), g.scale_width(), g.scale_height());
     redraw_graph(ctx);

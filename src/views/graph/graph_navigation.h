@@ -64,11 +64,12 @@ inline constexpr int graph_wheel_scroll_step = 3 * graph_scroll_small_change;
 void graph_wheel_scroll(ViewContext& ctx, int notches);
 // Ctrl+wheel: zooms x about pointer_x, by 3/4 per notch in (notches > 0) and 4/3 per notch out, the
 // visible width held within graph_min_zoom_box (the smallest box a drag zooms to) and
-// graph_max_wheel_width; y stays. Then redraws and sets the scroll value as "-" does.
+// graph_max_wheel_width; y stays. The scroll bar follows the new left edge (held within its range as
+// after "-") without snapping it to a whole number, so the zoom stays about the pointer; one redraw.
 inline constexpr double graph_max_wheel_width = 2.0 * (graph_scroll_max - graph_scroll_min);
 void graph_wheel_zoom(ViewContext& ctx, int notches, double pointer_x);
 // "+" / "=": halves both spans, x about the cursor (the middle when there is none) and y about its
-// middle, never below graph_min_zoom_box; then redraws and sets the scroll value as "-" does.
+// middle, never below graph_min_zoom_box; the scroll bar follows as on Ctrl+wheel.
 void graph_zoom_in(ViewContext& ctx);
 
 // The scroll value for a left edge: held within -20..110 and rounded, a half to the even neighbour.
