@@ -76,9 +76,12 @@ QPointF SurfaceWidget::to_logical(QPointF pixel) const {
 }
 
 void SurfaceWidget::fit_image() {
-    const QSize size(pixel_width(), pixel_height());
-    if (image_.size() == size) return;
+    // On a high-density screen the picture has the screen's pixels; drawing stays in widget pixels.
+    const qreal ratio = devicePixelRatioF();
+    const QSize size = QSize(pixel_width(), pixel_height()) * ratio;
+    if (image_.size() == size && image_.devicePixelRatio() == ratio) return;
     QImage resized(size, QImage::Format_RGB32);
+    resized.setDevicePixelRatio(ratio);
     resized.fill(to_colour(background_));
     if (!image_.isNull()) {
         QPainter p(&resized);
