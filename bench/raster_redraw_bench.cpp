@@ -5,7 +5,8 @@
 // run) on images of the same size, format and pixel ratio, in the same run.
 //
 // Run as it is for pixel ratio 1; "--ratio=2" runs the whole program at QT_SCALE_FACTOR 2 (the
-// surfaces then draw at twice the pixels, as on a high-density screen).
+// surfaces then draw at twice the pixels, as on a high-density screen). "--dump=PREFIX" writes the
+// three pictures of one full redraw as PNG files, to prove a faster redraw draws the same pixels.
 
 #include "app/main_view.h"
 #include "platform/qt/fonts.h"
@@ -117,9 +118,11 @@ struct Window {
     }
 };
 
+// Made on first use, gone before the application object is.
+std::unique_ptr<Window> the_window;
 Window& window() {
-    static Window w;
-    return w;
+    if (!the_window) the_window = std::make_unique<Window>();
+    return *the_window;
 }
 
 void BM_FullRedraw(benchmark::State& state) {
@@ -243,15 +246,29 @@ private:
 
 int main(int argc, char** argv) {
     double ratio = 1;
-    for (int i = 1; i < argc; ++i)
+    const char* dump = nullptr; // "--dump=PREFIX": write the three pictures as PREFIX-<view>.png and stop
+    for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--ratio=2") == 0) ratio = 2;
+        if (std::strncmp(argv[i], "--dump=", 7) == 0) dump = argv[i] + 7;
+    }
     if (ratio == 2) qputenv("QT_SCALE_FACTOR", "2");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     tarvex::install_font_substitutions();
+    if (dump) {
+        tarvex::Window& w = tarvex::window();
+        w.view->views().redraw_all();
+        const QString prefix = QString::fromLocal8Bit(dump);
+        const bool saved = w.table->picture().save(prefix + QStringLiteral("-table.png")) &&
+                           w.graph->picture().save(prefix + QStringLiteral("-graph.png")) &&
+                           w.track->picture().save(prefix + QStringLiteral("-map.png"));
+        tarvex::the_window.reset();
+        return saved ? 0 : 1;
+    }
     benchmark::Initialize(&argc, argv);
     tarvex::RatioReporter reporter(ratio);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    tarvex::the_window.reset();
     return 0;
 }

@@ -49,6 +49,7 @@ SurfaceWidget::SurfaceWidget(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     qfont_ = qt_font(font_, dots_per_inch());
+    metrics_ = QFontMetricsF(qfont_);
 }
 
 SurfaceWidget::~SurfaceWidget() {
@@ -95,8 +96,10 @@ QPainter& SurfaceWidget::painter() {
         fit_image();
         painter_.begin(&image_);
         painter_.setRenderHint(QPainter::Antialiasing, false);
+        applied_ = {};
+        // One repaint request per painting session: the next paint event ends the session.
+        update();
     }
-    update();
     return painter_;
 }
 
@@ -110,14 +113,22 @@ QImage SurfaceWidget::picture() {
     return image_;
 }
 
-void SurfaceWidget::prepare_pen(QPainter& p) const {
-    QPen pen(to_colour(pen_));
-    pen.setWidth(pen_width_);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    p.setPen(pen);
-    p.setCompositionMode(mode_ == DrawMode::not_xor ? QPainter::RasterOp_NotSourceXorDestination
-                                                    : QPainter::CompositionMode_SourceOver);
+void SurfaceWidget::prepare_pen(QPainter& p) {
+    // A redraw draws thousands of lines in a handful of pens: the painter's state changes only
+    // when the pen or the mode does.
+    if (!applied_.valid || applied_.colour != pen_ || applied_.width != pen_width_) {
+        QPen pen(to_colour(pen_));
+        pen.setWidth(pen_width_);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        p.setPen(pen);
+        applied_.colour = pen_, applied_.width = pen_width_;
+    }
+    if (!applied_.valid || applied_.mode != mode_)
+        p.setCompositionMode(mode_ == DrawMode::not_xor ? QPainter::RasterOp_NotSourceXorDestination
+                                                        : QPainter::CompositionMode_SourceOver);
+    applied_.mode = mode_;
+    applied_.valid = true;
 }
 
 void SurfaceWidget::set_scale(double left, double top, double width, double height) {
@@ -139,6 +150,8 @@ void SurfaceWidget::set_font(const Font& font) {
     if (font == font_) return;
     font_ = font;
     qfont_ = qt_font(font_, dots_per_inch());
+    metrics_ = QFontMetricsF(qfont_);
+    applied_.font = false;
 }
 
 void SurfaceWidget::line(double x1, double y1, double x2, double y2) {
@@ -180,19 +193,20 @@ void SurfaceWidget::filled_ellipse(double cx, double cy, double radius, double a
 void SurfaceWidget::text(double x, double y, std::string_view text) {
     QPainter& p = painter();
     prepare_pen(p);
-    p.setFont(qfont_);
-    const QFontMetricsF metrics(qfont_);
+    if (!applied_.font) p.setFont(qfont_);
+    applied_.font = true;
+    const QString qtext = to_qt(text);
     const QPointF at = to_pixels(x, y);
-    p.drawText(QPointF(at.x(), at.y() + metrics.ascent()), to_qt(text));
-    cx_ = x + text_width(text), cy_ = y;
+    p.drawText(QPointF(at.x(), at.y() + metrics_.ascent()), qtext);
+    cx_ = x + metrics_.horizontalAdvance(qtext) * std::fabs(width_) / pixel_width(), cy_ = y;
 }
 
 double SurfaceWidget::text_width(std::string_view text) const {
-    return QFontMetricsF(qfont_).horizontalAdvance(to_qt(text)) * std::fabs(width_) / pixel_width();
+    return metrics_.horizontalAdvance(to_qt(text)) * std::fabs(width_) / pixel_width();
 }
 
 double SurfaceWidget::text_height(std::string_view) const {
-    return QFontMetricsF(qfont_).height() * std::fabs(height_) / pixel_height();
+    return metrics_.height() * std::fabs(height_) / pixel_height();
 }
 
 void SurfaceWidget::set_mouse_pointer(MousePointer pointer) {

@@ -6,6 +6,7 @@
 
 #include "platform/drawing_surface.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
@@ -80,7 +81,7 @@ private:
     QPainter& painter();
     void end_painting();
     void fit_image();
-    void prepare_pen(QPainter& p) const;
+    void prepare_pen(QPainter& p);
     double dots_per_inch() const;
 
     QImage image_;
@@ -92,6 +93,15 @@ private:
     DrawMode mode_ = DrawMode::copy;
     Font font_;
     QFont qfont_;
+    QFontMetricsF metrics_{QFont()}; // of qfont_: text is measured often, and the same way each time
+    // What the active painter was last given (reset when painting begins).
+    struct AppliedState {
+        bool valid = false;
+        bool font = false;
+        Rgb colour = 0;
+        int width = 0;
+        DrawMode mode = DrawMode::copy;
+    } applied_;
     double cx_ = 0, cy_ = 0;
     std::string tool_tip_;
     bool focus_on_move_ = false;
