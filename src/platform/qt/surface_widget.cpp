@@ -151,6 +151,7 @@ void SurfaceWidget::set_font(const Font& font) {
     font_ = font;
     qfont_ = qt_font(font_, dots_per_inch());
     metrics_ = QFontMetricsF(qfont_);
+    advances_.clear();
     applied_.font = false;
 }
 
@@ -191,18 +192,37 @@ void SurfaceWidget::filled_ellipse(double cx, double cy, double radius, double a
 }
 
 void SurfaceWidget::text(double x, double y, std::string_view text) {
+    const double advance = text_advance(text);
+    cx_ = x + advance * std::fabs(width_) / pixel_width(), cy_ = y;
+    // A table draws every cell, most of them scrolled out of sight: text wholly outside the picture
+    // (with a line's height to spare for overhanging glyphs) is not laid out at all.
+    const QPointF at = to_pixels(x, y);
+    const double spare = metrics_.height();
+    if (at.x() > pixel_width() + spare || at.x() + advance < -spare || at.y() > pixel_height() + spare ||
+        at.y() + metrics_.height() < -spare) {
+        painter(); // still a drawing call: the widget repaints as after any other
+        return;
+    }
     QPainter& p = painter();
     prepare_pen(p);
     if (!applied_.font) p.setFont(qfont_);
     applied_.font = true;
-    const QString qtext = to_qt(text);
-    const QPointF at = to_pixels(x, y);
-    p.drawText(QPointF(at.x(), at.y() + metrics_.ascent()), qtext);
-    cx_ = x + metrics_.horizontalAdvance(qtext) * std::fabs(width_) / pixel_width(), cy_ = y;
+    p.drawText(QPointF(at.x(), at.y() + metrics_.ascent()), to_qt(text));
 }
 
 double SurfaceWidget::text_width(std::string_view text) const {
-    return metrics_.horizontalAdvance(to_qt(text)) * std::fabs(width_) / pixel_width();
+    return text_advance(text) * std::fabs(width_) / pixel_width();
+}
+
+double SurfaceWidget::text_advance(std::string_view text) const {
+    // The same few hundred texts are measured on every redraw; shaping them again is most of the
+    // table's cost. The cache belongs to the current font.
+    const auto found = advances_.find(text);
+    if (found != advances_.end()) return found->second;
+    if (advances_.size() >= max_cached_advances) advances_.clear();
+    const double advance = metrics_.horizontalAdvance(to_qt(text));
+    advances_.emplace(std::string(text), advance);
+    return advance;
 }
 
 double SurfaceWidget::text_height(std::string_view) const {

@@ -11,6 +11,9 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <string>
+#include <unordered_map>
+
 namespace tarvex {
 
 class SurfaceWidget : public QWidget, public DrawingSurface {
@@ -94,6 +97,14 @@ private:
     Font font_;
     QFont qfont_;
     QFontMetricsF metrics_{QFont()}; // of qfont_: text is measured often, and the same way each time
+    // Advances in pixels of texts measured in the current font.
+    double text_advance(std::string_view text) const;
+    struct StringHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    static constexpr std::size_t max_cached_advances = 4096;
+    mutable std::unordered_map<std::string, double, StringHash, std::equal_to<>> advances_;
     // What the active painter was last given (reset when painting begins).
     struct AppliedState {
         bool valid = false;
