@@ -104,7 +104,10 @@ QPainter& SurfaceWidget::painter() {
 }
 
 void SurfaceWidget::end_painting() {
-    if (painter_.isActive()) painter_.end();
+    if (painter_.isActive()) {
+        flush_lines();
+        painter_.end();
+    }
 }
 
 QImage SurfaceWidget::picture() {
@@ -114,21 +117,35 @@ QImage SurfaceWidget::picture() {
 }
 
 void SurfaceWidget::prepare_pen(QPainter& p) {
+    // Anything drawn next comes after the lines still waiting.
+    flush_lines();
+    apply_pen(p, pen_, pen_width_, mode_);
+}
+
+void SurfaceWidget::apply_pen(QPainter& p, Rgb colour, int width, DrawMode mode) {
     // A redraw draws thousands of lines in a handful of pens: the painter's state changes only
     // when the pen or the mode does.
-    if (!applied_.valid || applied_.colour != pen_ || applied_.width != pen_width_) {
-        QPen pen(to_colour(pen_));
-        pen.setWidth(pen_width_);
+    if (!applied_.valid || applied_.colour != colour || applied_.width != width) {
+        QPen pen(to_colour(colour));
+        pen.setWidth(width);
         pen.setCapStyle(Qt::RoundCap);
         pen.setJoinStyle(Qt::RoundJoin);
         p.setPen(pen);
-        applied_.colour = pen_, applied_.width = pen_width_;
+        applied_.colour = colour, applied_.width = width;
     }
-    if (!applied_.valid || applied_.mode != mode_)
-        p.setCompositionMode(mode_ == DrawMode::not_xor ? QPainter::RasterOp_NotSourceXorDestination
-                                                        : QPainter::CompositionMode_SourceOver);
-    applied_.mode = mode_;
+    if (!applied_.valid || applied_.mode != mode)
+        p.setCompositionMode(mode == DrawMode::not_xor ? QPainter::RasterOp_NotSourceXorDestination
+                                                       : QPainter::CompositionMode_SourceOver);
+    applied_.mode = mode;
     applied_.valid = true;
+}
+
+void SurfaceWidget::flush_lines() {
+    if (waiting_.lines.empty()) return;
+    apply_pen(painter_, waiting_.colour, waiting_.width, DrawMode::copy);
+    // Separate lines, not a polyline: every pixel as when each line was drawn alone.
+    painter_.drawLines(waiting_.lines.data(), static_cast<int>(waiting_.lines.size()));
+    waiting_.lines.clear();
 }
 
 void SurfaceWidget::set_scale(double left, double top, double width, double height) {
@@ -139,6 +156,7 @@ void SurfaceWidget::set_scale(double left, double top, double width, double heig
 }
 
 void SurfaceWidget::clear() {
+    waiting_.lines.clear(); // erased anyway
     end_painting();
     fit_image();
     image_.fill(to_colour(background_));
@@ -157,9 +175,19 @@ void SurfaceWidget::set_font(const Font& font) {
 
 void SurfaceWidget::line(double x1, double y1, double x2, double y2) {
     QPainter& p = painter();
-    prepare_pen(p);
-    p.drawLine(to_pixels(x1, y1), to_pixels(x2, y2));
+    const QPointF from = to_pixels(x1, y1), to = to_pixels(x2, y2);
     cx_ = x2, cy_ = y2;
+    if (mode_ != DrawMode::copy) {
+        // Not-XOR lines cancel where they overlap: each is drawn on its own.
+        prepare_pen(p);
+        p.drawLine(from, to);
+        return;
+    }
+    // Lines in the same pen (a lap, a trace, an outline) wait and are handed to the painter in one
+    // call, which costs it far less than one call per line.
+    if (!waiting_.lines.empty() && (waiting_.colour != pen_ || waiting_.width != pen_width_)) flush_lines();
+    waiting_.colour = pen_, waiting_.width = pen_width_;
+    waiting_.lines.emplace_back(from, to);
 }
 
 void SurfaceWidget::box(double x1, double y1, double x2, double y2, bool filled) {

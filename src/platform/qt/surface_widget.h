@@ -9,10 +9,12 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QLineF>
 #include <QWidget>
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace tarvex {
 
@@ -84,7 +86,10 @@ private:
     QPainter& painter();
     void end_painting();
     void fit_image();
+    // Sets the painter up for the current pen and mode, after drawing the lines still waiting.
     void prepare_pen(QPainter& p);
+    void apply_pen(QPainter& p, Rgb colour, int width, DrawMode mode);
+    void flush_lines();
     double dots_per_inch() const;
 
     QImage image_;
@@ -113,6 +118,13 @@ private:
         int width = 0;
         DrawMode mode = DrawMode::copy;
     } applied_;
+    // Lines in one pen (copy mode) not yet drawn, in pixels: drawn in one call by the next other
+    // drawing call, the next line in another pen, or when painting ends.
+    struct WaitingLines {
+        Rgb colour = 0;
+        int width = 1;
+        std::vector<QLineF> lines;
+    } waiting_;
     double cx_ = 0, cy_ = 0;
     std::string tool_tip_;
     bool focus_on_move_ = false;
