@@ -183,6 +183,12 @@ void SurfaceWidget::line(double x1, double y1, double x2, double y2) {
         p.drawLine(from, to);
         return;
     }
+    // A zoomed view leaves most lines beyond one edge of the picture: they would touch no pixel.
+    const double spare = pen_width_ + 2.0;
+    const double right = pixel_width() + spare, bottom = pixel_height() + spare;
+    if ((from.x() < -spare && to.x() < -spare) || (from.x() > right && to.x() > right) ||
+        (from.y() < -spare && to.y() < -spare) || (from.y() > bottom && to.y() > bottom))
+        return;
     // Lines in the same pen (a lap, a trace, an outline) wait and are handed to the painter in one
     // call, which costs it far less than one call per line.
     if (!waiting_.lines.empty() && (waiting_.colour != pen_ || waiting_.width != pen_width_)) flush_lines();
