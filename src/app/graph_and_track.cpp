@@ -34,6 +34,7 @@ public:
     void mouse_up(int, int, double x, double y) override { graphView_MouseUp(s_->context, x, y); }
     void key_press(char key) override { graphView_KeyPress(s_->context, key); }
     void scroll_changed() override { graphviewhscroll_Change(s_->context); }
+    const SharedViews* shared() const { return s_.get(); }
     void wheel(int notches, int shift, double x, double) override {
         // Ctrl+wheel zooms, the plain wheel scrolls.
         if (shift & 2)
@@ -58,6 +59,13 @@ public:
     void key_press(char key) override { trackView_KeyPress(s_->context, key); }
     void wheel(int notches, int, double x, double y) override { track_wheel_zoom(s_->context, notches, x, y); }
     void fit() override { fit_circuit(s_->context); }
+    bool redraw_with(ViewModule& partner) override {
+        const auto* graph = dynamic_cast<const GraphModule*>(&partner);
+        if (!graph || graph->shared() != s_.get()) return false;
+        // Each car's sample order is worked out once for both views.
+        redraw_views(s_->context, {.graph = true, .track = true});
+        return true;
+    }
     void read_ai_line(const std::string& f1_2000_dir, const std::string& ai_file) override {
         tarvex::read_ai_line(s_->map.ai, s_->resolver, f1_2000_dir, ai_file);
     }

@@ -41,6 +41,7 @@ void MainViews::redraw_graph() {
 
 void MainViews::redraw_all() {
     redraw_table();
+    if (!fit_pending_ && track_->redraw_with(*graph_)) return;
     redraw_track();
     redraw_graph();
 }

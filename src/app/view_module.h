@@ -22,6 +22,9 @@ public:
     virtual void wheel(int /*notches*/, int /*shift*/, double /*x*/, double /*y*/) {}
     // Fits the view to everything it can show ("Fit Circuit" on the map).
     virtual void fit() {}
+    // Redraws this view and then partner in one pass over the race data when both draw from the same
+    // data (the map and the graph); false, drawing nothing, when it cannot.
+    virtual bool redraw_with(ViewModule& /*partner*/) { return false; }
     // The view's scroll bar changed or is being dragged (graphviewhscroll).
     virtual void scroll_changed() {}
     // A replay or hotlap was read: the track map reads the circuit's AI line, the game folder
