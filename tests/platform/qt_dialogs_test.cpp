@@ -74,6 +74,12 @@ TEST(FileDialogSetup, StartsInTheGameFolderAndShowsTheWinePrefix) {
     EXPECT_TRUE(places.contains(QUrl::fromLocalFile(QString::fromStdString((prefix / "drive_c").string()))));
     EXPECT_EQ(dialog.windowTitle(), "Import");
 
+    // A game without its replay folder yet: the game folder.
+    QFileDialog without;
+    prepare_file_dialog(without, {.initial_dir = "c:\\games\\f1-2000\\save\\"}, false, resolver);
+    EXPECT_EQ(without.directory().canonicalPath(),
+              QString::fromStdString(std::filesystem::canonical(prefix / "drive_c" / "Games" / "F1-2000").string()));
+
     // A folder that is nowhere: the home folder; a prefix that does not exist is not offered.
     QFileDialog elsewhere;
     prepare_file_dialog(elsewhere, {.initial_dir = "c:\\nowhere\\"}, true, GamePathResolver(home / "none"));

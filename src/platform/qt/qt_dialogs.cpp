@@ -62,15 +62,24 @@ void prepare_file_dialog(QFileDialog& dialog, const FileDialogRequest& request, 
                          const GamePathResolver& resolver) {
     // The folder is a native path, or a game-world one ("C:\" under the Wine prefix, a folder
     // stored in another letter case): try it as it is, then through the resolver.
+    // A folder that is gone (a game without its "replay" folder yet) gives the nearest one above it.
     QString folder = QDir::homePath();
-    if (!request.initial_dir.empty()) {
-        const QFileInfo native(QString::fromStdString(request.initial_dir));
+    std::string wanted = request.initial_dir;
+    for (int up = 0; up < 3 && !wanted.empty(); ++up) {
+        const QFileInfo native(QString::fromStdString(wanted));
         if (native.exists()) {
             folder = native.isDir() ? native.absoluteFilePath() : native.absolutePath();
-        } else if (const auto found = resolver.resolve(utf8_to_ansi(request.initial_dir))) {
+            break;
+        }
+        if (const auto found = resolver.resolve(utf8_to_ansi(wanted))) {
             const QFileInfo info(QString::fromStdString(found->string()));
             folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+            break;
         }
+        while (!wanted.empty() && (wanted.back() == '\\' || wanted.back() == '/')) wanted.pop_back();
+        const std::size_t cut = wanted.find_last_of("\\/");
+        if (cut == std::string::npos) break;
+        wanted.resize(cut + 1);
     }
     dialog.setWindowTitle(to_qt(request.title));
     // Qt's own dialog: its filters match without regard to case on every desktop.

@@ -11,7 +11,8 @@ class QWidget;
 namespace tarvex {
 
 // Sets up a file dialog for request: the starting folder (a native path, or a game-world one found
-// through the resolver; the home folder when neither exists), hidden folders shown (the game usually
+// through the resolver; the nearest existing folder above it, up to three levels, or else the home
+// folder), hidden folders shown (the game usually
 // lies below "~/.wine"), and the Wine prefix and its drive C in the sidebar when they exist.
 void prepare_file_dialog(QFileDialog& dialog, const FileDialogRequest& request, bool save,
                          const GamePathResolver& resolver);
