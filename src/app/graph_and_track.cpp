@@ -4,6 +4,7 @@
 #include "app/main_views.h"
 #include "views/graph/graph_navigation.h"
 #include "views/graph/view_context.h"
+#include "views/track/map_fit.h"
 #include "views/track/track_map.h"
 #include "views/track/track_navigation.h"
 
@@ -37,6 +38,14 @@ public:
         s_->context.view.cursor_pos = position;
         centre_on_cursor(s_->context, position);
     }
+    const SharedViews* shared() const { return s_.get(); }
+    void wheel(int notches, int shift, double x, double) override {
+        // Ctrl+wheel zooms, the plain wheel scrolls.
+        if (shift & 2)
+            graph_wheel_zoom(s_->context, notches, x);
+        else
+            graph_wheel_scroll(s_->context, notches);
+    }
 
 private:
     std::shared_ptr<SharedViews> s_;
@@ -52,6 +61,17 @@ public:
     void mouse_move(int, int, double x, double y) override { trackView_MouseMove(s_->context, x, y); }
     void mouse_up(int, int, double x, double y) override { trackView_MouseUp(s_->context, x, y); }
     void key_press(char key) override { trackView_KeyPress(s_->context, key); }
+    void wheel(int notches, int, double x, double y) override {
+        track_wheel_zoom(s_->context, notches, x, y);
+    }
+    void fit() override { fit_circuit(s_->context); }
+    bool redraw_with(ViewModule& partner) override {
+        const auto* graph = dynamic_cast<const GraphModule*>(&partner);
+        if (!graph || graph->shared() != s_.get()) return false;
+        // Each car's sample order is worked out once for both views.
+        redraw_views(s_->context, {.graph = true, .track = true});
+        return true;
+    }
     void read_ai_line(const std::string& f1_2000_dir, const std::string& ai_file) override {
         tarvex::read_ai_line(s_->map.ai, s_->resolver, f1_2000_dir, ai_file);
     }

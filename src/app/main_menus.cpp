@@ -1,5 +1,7 @@
 #include "app/main_menus.h"
 
+#include <QKeySequence>
+
 namespace tarvex {
 
 namespace {
@@ -28,14 +30,14 @@ QAction* check_item(QMenu* menu, const char* caption, const char* name, bool che
 
 MainMenus build_main_menus(QMenuBar* bar) {
     MainMenus m;
-    m.MnuFile = top_menu(bar, "File", "MnuFile");
+    m.MnuFile = top_menu(bar, "&File", "MnuFile");
     m.MnuReplay = item(m.MnuFile, "Import Replay...", "MnuReplay");
     m.MnuImportHotLap = item(m.MnuFile, "Import Hotlap...", "MnuImportHotLap");
     m.MnuAscii = item(m.MnuFile, "Export ASCII", "MnuAscii");
     m.MnuAscii->setVisible(false);
     m.MnuExit = item(m.MnuFile, "Exit", "MnuExit");
 
-    m.MnuView = top_menu(bar, "View", "MnuView");
+    m.MnuView = top_menu(bar, "&View", "MnuView");
     m.MnuViewAILine = check_item(m.MnuView, "View AI Line", "MnuViewAILine", false);
     m.MnuAIload = item(m.MnuView, "(Load AI Line...)", "MnuAIload");
     m.MnuAIload->setVisible(false);
@@ -45,6 +47,10 @@ MainMenus build_main_menus(QMenuBar* bar) {
     m.MnuWideTrackOutline = check_item(m.MnuView, "Wide Track outline", "MnuWideTrackOutline", false);
     m.MnuViewMph = check_item(m.MnuView, "Mph", "MnuViewMph", false);
     m.MnuViewDistance = check_item(m.MnuView, "vs. Distance", "MnuViewDistance", false);
+    m.MnuView->addSeparator();
+    m.MnuFitCircuit = item(m.MnuView, "Fit Circuit", "MnuFitCircuit");
+    m.MnuFitCircuit->setShortcut(QKeySequence(Qt::Key_0));
+    m.MnuFitOnLoad = check_item(m.MnuView, "Fit Circuit on Load", "MnuFitOnLoad", false);
 
     m.MnuCarPopup = top_menu(bar, "Outing popup", "MnuCarPopup");
     m.MnuCarPopup->menuAction()->setVisible(false);
@@ -67,15 +73,18 @@ MainMenus build_main_menus(QMenuBar* bar) {
         m.MnuColour[static_cast<std::size_t>(i)]->setProperty("index", i);
     }
 
-    m.MnuHotlapping = top_menu(bar, "Hotlap", "MnuHotlapping");
+    m.MnuHotlapping = top_menu(bar, "Hot&lap", "MnuHotlapping");
     m.MnuSitAndWait = item(m.MnuHotlapping, "Hotlap mode...", "MnuSitAndWait");
     m.MnuPassword = item(m.MnuHotlapping, "Enter Password", "MnuPassword");
     m.MnuPassword->setEnabled(false);
     m.MnuKeycodes = check_item(m.MnuHotlapping, "Keycodes Visible", "MnuKeycodes", true);
 
-    m.MnuHelp = top_menu(bar, "Help", "MnuHelp");
+    m.MnuHelp = top_menu(bar, "&Help", "MnuHelp");
     m.MnuAbout = item(m.MnuHelp, "About", "MnuAbout");
     m.MnuRelocateF12000exe = item(m.MnuHelp, "Relocate F1-2000 exe", "MnuRelocateF12000exe");
+    m.MnuReplay->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    m.MnuExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    m.MnuAbout->setShortcut(QKeySequence(Qt::Key_F1));
     return m;
 }
 

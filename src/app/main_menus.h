@@ -1,6 +1,8 @@
 #pragma once
 // The menus of MainView with their captions, object names and states at creation. The two popup
-// menus are top-level menus that never show on the menu bar; the timing table opens them.
+// menus are top-level menus that never show on the menu bar; the timing table opens them. The menu
+// bar's menus carry mnemonics (Alt+F, Alt+V, Alt+L, Alt+H) and the items with a desktop-wide key
+// have it: Ctrl+O "Import Replay...", Ctrl+Q "Exit", F1 "About"; "Fit Circuit" has the key "0".
 
 #include <QAction>
 #include <QMenu>
@@ -25,6 +27,8 @@ struct MainMenus {
     QAction* MnuWideTrackOutline = nullptr;
     QAction* MnuViewMph = nullptr;
     QAction* MnuViewDistance = nullptr;
+    QAction* MnuFitCircuit = nullptr;
+    QAction* MnuFitOnLoad = nullptr;
 
     QMenu* MnuCarPopup = nullptr;
     QAction* MnuDeleteCar = nullptr;

@@ -10,6 +10,7 @@
 #include "platform/qt/surface_widget.h"
 #include "views/graph/view_options.h"
 #include "views/table/keycodes.h"
+#include "views/track/map_fit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -93,12 +94,12 @@ void MainView::build_controls() {
     tableVertScroll_ = new QScrollBar(Qt::Vertical, client);
     tableVertScroll_->setObjectName(QStringLiteral("tableVertScroll"));
     tableVertScroll_->setRange(0, 0);
-    tableVertScroll_->setSingleStep(22);
+    tableVertScroll_->setSingleStep(table_vert_small_change);
     tableVertScroll_->setPageStep(110);
     tableHscroll_ = new QScrollBar(Qt::Horizontal, client);
     tableHscroll_->setObjectName(QStringLiteral("tableHscroll"));
     tableHscroll_->setRange(0, 0);
-    tableHscroll_->setSingleStep(40);
+    tableHscroll_->setSingleStep(table_horiz_small_change);
     tableHscroll_->setPageStep(200);
 
     trackView_ = new SurfaceWidget(client);
@@ -128,6 +129,12 @@ void MainView::build_controls() {
     table_horiz_ = std::make_unique<QtScrollBar>(tableHscroll_);
     graph_horiz_ = std::make_unique<QtScrollBar>(graphviewhscroll_);
     place_controls();
+    // Below this the resize handler keeps its last layout and the views would be clipped.
+    setMinimumSize(minimum_window_size());
+}
+
+QSize MainView::minimum_window_size() const {
+    return {twips_to_pixels(smallest_laid_out_side, dpi_x()), twips_to_pixels(smallest_laid_out_side, dpi_y())};
 }
 
 void MainView::connect_menus() {
@@ -154,6 +161,11 @@ void MainView::connect_menus() {
     connect(m.MnuViewDistance, &QAction::triggered, this,
             [this, &st] { after_view_option(MnuViewDistance_Click(st.view, st.settings)); });
     // MnuAIload is hidden and disabled: its command cannot be reached.
+    connect(m.MnuFitCircuit, &QAction::triggered, this, [this] { views_->fit_circuit(); });
+    connect(m.MnuFitOnLoad, &QAction::triggered, this, [this, &st] {
+        MnuFitOnLoad_Click(st.view, st.settings);
+        sync_menus();
+    });
 
     connect(m.MnuDeleteCar, &QAction::triggered, this, [this] { views_->table().MnuDeleteCar_Click(); });
     connect(m.MnuLapVisible, &QAction::triggered, this, [this] { views_->table().MnuLapVisible_Click(); });
@@ -191,6 +203,8 @@ void MainView::connect_views() {
             [&table](int b, int s, double x, double y) { table.table_MouseUp(b, s, x, y); });
     connect(tableVertScroll_, &QScrollBar::valueChanged, this, [this] { views_->redraw_table(); });
     connect(tableHscroll_, &QScrollBar::valueChanged, this, [this] { views_->redraw_table(); });
+    connect(table_, &SurfaceWidget::wheel_turned, this,
+            [this](int notches, int s, double, double) { table_wheel(*table_vert_, *table_horiz_, notches, s); });
 
     // The graph and the map pass everything to their modules (module_hooks.h), looked up at each
     // event so a module can be replaced.
@@ -207,6 +221,9 @@ void MainView::connect_views() {
         });
         connect(surface, &SurfaceWidget::key_press, this,
                 [this, module](char key) { ((*views_).*module)().key_press(key); });
+        connect(surface, &SurfaceWidget::wheel_turned, this, [this, module](int n, int s, double x, double y) {
+            ((*views_).*module)().wheel(n, s, x, y);
+        });
     };
     wire(graphView_, &MainViews::graph);
     wire(trackView_, &MainViews::track);
@@ -308,6 +325,7 @@ void MainView::show_view_options(const ViewState& view, const KeycodeMenu& keyco
     menus_.MnuViewMph->setChecked(checks.MnuViewMph);
     menus_.MnuViewDistance->setChecked(checks.MnuViewDistance);
     menus_.MnuKeycodes->setChecked(checks.MnuKeycodes);
+    menus_.MnuFitOnLoad->setChecked(view.fit_on_load);
     menus_.MnuKeycodes->setVisible(keycode_menu.keycodes_item_visible);
     menus_.MnuKeycodes->setEnabled(keycode_menu.keycodes_item_enabled);
     menus_.MnuPassword->setEnabled(keycode_menu.password_enabled);

@@ -60,6 +60,8 @@ public:
     const MainLayout& layout_twips() const { return layout_; }
     HotlapClientHooks& hotlap_client_hooks() { return client_hooks_; }
     RacePlaybackPanel& race_playback() { return *playback_; }
+    // The smallest size the window can be given: the resize handler's smallest laid-out side.
+    QSize minimum_window_size() const;
 
     // MainWindowPort
     void show_window() override;

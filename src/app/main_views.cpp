@@ -27,6 +27,11 @@ void MainViews::redraw_table() {
 }
 
 void MainViews::redraw_track() {
+    // The load that reset the map ends with this redraw, once every lap is known.
+    if (fit_pending_ && !app_.program.flags.loading) {
+        fit_pending_ = false;
+        track_->fit(); // redraws when it fits
+    }
     track_->redraw();
 }
 
@@ -36,12 +41,14 @@ void MainViews::redraw_graph() {
 
 void MainViews::redraw_all() {
     redraw_table();
+    if (!fit_pending_ && track_->redraw_with(*graph_)) return;
     redraw_track();
     redraw_graph();
 }
 
 void MainViews::reset_track_map() {
     tarvex::reset_track_map(surfaces_.trackView);
+    fit_pending_ = app_.view.fit_on_load;
 }
 
 void MainViews::scroll_table_to_end() {

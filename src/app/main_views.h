@@ -53,7 +53,10 @@ public:
     void redraw_all();
 
     // The circuit changed: the map's window becomes x -1500..1500, y 1500..-1500 and it is erased.
+    // With "Fit Circuit on Load" the map's next redraw after the load fits it to the new circuit.
     void reset_track_map();
+    // "Fit Circuit": the map shows the whole circuit.
+    void fit_circuit() { track_->fit(); }
     // tableVertScroll to its maximum.
     void scroll_table_to_end();
     // The circuit's AI line, handed to the track map module.
@@ -79,6 +82,7 @@ private:
     TableInteraction interaction_;
     std::unique_ptr<ViewModule> graph_;
     std::unique_ptr<ViewModule> track_;
+    bool fit_pending_ = false;
 };
 
 } // namespace tarvex

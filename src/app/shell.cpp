@@ -31,6 +31,13 @@ double setting_number(IniSettings& settings, const char* key, const char* defaul
     return text_to_number(settings.get_setting(key, default_text));
 }
 
+// The game's replay folder, a game-world path like the folder it lies in; empty without a game.
+std::string game_replay_folder(const std::string& f1_2000_dir) {
+    if (f1_2000_dir.empty()) return {};
+    const char last = f1_2000_dir.back();
+    return f1_2000_dir + (last == '\\' || last == '/' ? "" : "\\") + "replay\\";
+}
+
 } // namespace
 
 StartupResult Shell::start_up(const StartupOptions& options) {
@@ -102,7 +109,9 @@ void Shell::shut_down() {
 std::optional<std::string> Shell::findEXEDir() {
     FileDialogRequest request;
     request.title = "Locate F1-2000.exe ...";
-    request.initial_dir = "C:\\";
+    // Relocating starts in the folder stored so far; the first run looks on drive C.
+    const std::string& stored = p_.app.program.flags.f1_2000_dir;
+    request.initial_dir = stored.empty() ? std::string("C:\\") : stored;
     request.filter = "F1-2000.exe|f1_2000.exe";
     request.filter_index = 1;
     request.hide_read_only = true;
@@ -144,6 +153,8 @@ void Shell::MnuReplay_Click() {
     if (p_.app.program.flags.loading) return;
     FileDialogRequest request;
     request.initial_dir = p_.app.settings.get_setting("Last_Replay", "");
+    // Nothing stored yet: the game keeps its replays in its "replay" folder.
+    if (request.initial_dir.empty()) request.initial_dir = game_replay_folder(p_.app.program.flags.f1_2000_dir);
     request.filter = "All Files (*.*)|*.*|vcr Files(*.vcr)|*.vcr";
     request.filter_index = 2;
     request.hide_read_only = true;

@@ -19,6 +19,7 @@ struct ViewState {
     bool graph_vs_distance = false;
     bool view_ai_line = false;     // check mark of MnuViewAILine
     bool keycodes_visible = true;  // check mark of MnuKeycodes
+    bool fit_on_load = false;      // check mark of "Fit Circuit on Load"
     // The one rubber-band drag, in whichever view it began; drag_start_x = 0: no drag.
     double drag_start_x = 0, drag_start_y = 0, drag_last_x = 0, drag_last_y = 0;
     // Drawn over the finished map at the end of every redraw_track (the race playback's cars while

@@ -81,9 +81,11 @@ TEST_F(MainViewTest, MenusCarryTheirNamesCaptionsAndStates) {
     EXPECT_EQ(captions("MnuFile"),
               (QStringList{"Import Replay...", "Import Hotlap...", "Export ASCII", "Exit"}));
     // The designed items first; added features (such as "Race Playback") follow them.
-    EXPECT_EQ(captions("MnuView").mid(0, 7),
+    EXPECT_EQ(captions("MnuView").mid(0, 8),
               (QStringList{"View AI Line", "(Load AI Line...)", "Wide Lap traces (1.8m)",
-                           "Wide Telemetry traces", "Wide Track outline", "Mph", "vs. Distance"}));
+                           "Wide Telemetry traces", "Wide Track outline", "Mph", "vs. Distance", ""}));
+    EXPECT_TRUE(captions("MnuView").contains("Fit Circuit"));
+    EXPECT_TRUE(captions("MnuView").contains("Fit Circuit on Load"));
     EXPECT_EQ(captions("MnuCarPopup"), (QStringList{"Remove"}));
     EXPECT_EQ(captions("MnuLapPopUp"),
               (QStringList{"Lap Details...", "Toggle Lap On/Off", "Export as Hotlap...", "Colour"}));
@@ -91,7 +93,7 @@ TEST_F(MainViewTest, MenusCarryTheirNamesCaptionsAndStates) {
     EXPECT_EQ(captions("MnuHotlapping"),
               (QStringList{"Hotlap mode...", "Enter Password", "Keycodes Visible"}));
     EXPECT_EQ(captions("MnuHelp"), (QStringList{"About", "Relocate F1-2000 exe"}));
-    EXPECT_EQ(menu("MnuHotlapping")->title(), "Hotlap");
+    EXPECT_EQ(menu("MnuHotlapping")->title().remove(QLatin1Char('&')), "Hotlap");
     EXPECT_EQ(menu("MnuCarPopup")->title(), "Outing popup");
 
     EXPECT_FALSE(action("MnuAscii")->isVisible());

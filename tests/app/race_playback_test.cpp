@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <optional>
 #include <fstream>
@@ -132,9 +134,12 @@ TEST_F(RacePlaybackTest, OpensFromTheViewMenuAfterItsDesignedItems) {
     ASSERT_GT(items.size(), 8);
     EXPECT_EQ(items[6]->objectName(), QStringLiteral("MnuViewDistance"));
     EXPECT_TRUE(items[7]->isSeparator());
-    EXPECT_EQ(items[8]->text(), QStringLiteral("Race Playback"));
+    const auto found = std::find_if(items.begin(), items.end(),
+                                    [](QAction* a) { return a->text() == QStringLiteral("Race Playback"); });
+    ASSERT_NE(found, items.end());
+    EXPECT_GT(found - items.begin(), 7);
     QAction* item = window->race_playback().menu_item();
-    ASSERT_EQ(item, items[8]);
+    ASSERT_EQ(item, *found);
     EXPECT_FALSE(window->race_playback().is_open());
     item->trigger();
     EXPECT_TRUE(window->race_playback().is_open());

@@ -350,6 +350,27 @@ TEST_F(ShellTest, ImportReplayRemembersTheFolderAndWaitsWhileLoading) {
     EXPECT_EQ(rig.app->program.race.num_cars, 3);
 }
 
+// Dialogs start where the files are: Import Replay in the game's "replay" folder until a folder is
+// remembered, Relocate in the folder stored so far (drive C only on the first run).
+TEST_F(ShellTest, ImportAndRelocateStartInTheGameFolders) {
+    write_config("f1_2000_dir : c:\\games\\f1\\\r\n");
+    ASSERT_EQ(start(), StartupResult::running);
+    rig.dialogs.answer(std::nullopt);
+    rig.shell.MnuReplay_Click();
+    EXPECT_EQ(rig.dialogs.shown().back().request.initial_dir, "c:\\games\\f1\\replay\\");
+    EXPECT_EQ(rig.app->settings.get_setting("Last_Replay", ""), "") << "a cancel remembers nothing";
+
+    rig.dialogs.answer("c:\\elsewhere\\f1_2000.exe");
+    rig.shell.MnuRelocateF12000exe_Click();
+    const auto& relocate = rig.dialogs.shown();
+    EXPECT_EQ(relocate[relocate.size() - 2].request.initial_dir, "c:\\games\\f1\\");
+    EXPECT_EQ(rig.app->program.flags.f1_2000_dir, "c:\\elsewhere\\");
+
+    rig.dialogs.answer(std::nullopt);
+    rig.shell.MnuReplay_Click();
+    EXPECT_EQ(rig.dialogs.shown().back().request.initial_dir, "c:\\elsewhere\\replay\\");
+}
+
 TEST_F(ShellTest, DroppedReplaysLoadLikeTheCommandLine) {
     write_config("f1_2000_dir : c:\\f1\\\r\n");
     ASSERT_EQ(start(), StartupResult::running);

@@ -5,10 +5,15 @@
 #include "platform/qt_application.h"
 
 #include <QFontInfo>
+#include <QFontMetricsF>
+#include <QPainter>
 #include <QMouseEvent>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
 
 namespace tarvex {
 namespace {
@@ -132,6 +137,60 @@ TEST_F(SurfaceWidgetTest, MousePositionsArriveInLogicalUnits) {
     ASSERT_EQ(up.count(), 1);
     EXPECT_EQ(up[0][0].toInt(), 1);
     EXPECT_DOUBLE_EQ(up[0][3].toDouble(), 90);
+}
+
+// The surface hands lines to the painter in batches, leaves out those beyond the picture and writes
+// text it has measured before: none of it may change a pixel. The reference draws every call on its
+// own with a plain painter, as the surface once did.
+TEST_F(SurfaceWidgetTest, BatchedAndCulledDrawingGivesTheSamePixelsAsOneCallEach) {
+    surface.set_scale(-100, 500, 600, -600); // y upwards, part of the world off the picture
+    QImage reference(400, 400, QImage::Format_RGB32);
+    reference.fill(Qt::black);
+    QPainter p(&reference);
+    const auto pixel = [&](double x, double y) { return surface.to_pixels(x, y); };
+    const auto pen = [&](Rgb colour, int width) {
+        QPen q(QColor(red_of(colour), green_of(colour), blue_of(colour)));
+        q.setWidth(width);
+        q.setCapStyle(Qt::RoundCap);
+        q.setJoinStyle(Qt::RoundJoin);
+        p.setPen(q);
+        surface.set_pen_colour(colour);
+        surface.set_pen_width(width);
+    };
+    struct Line {
+        double x1, y1, x2, y2;
+    };
+    // A spiral running in and out of the picture, and lines wholly or just beyond each edge.
+    std::vector<Line> lines;
+    for (int i = 0; i < 400; ++i) {
+        const double a = i * 0.05, b = (i + 1) * 0.05;
+        lines.push_back({200 + i * std::cos(a), 200 + i * std::sin(a), 200 + (i + 1) * std::cos(b),
+                         200 + (i + 1) * std::sin(b)});
+    }
+    for (const Line l : {Line{-110, 0, -104, 300}, Line{-102, 0, -101, 300}, Line{600, -200, 700, 900},
+                         Line{0, 502, 300, 503}, Line{0, -104, 400, -120}, Line{-150, 250, 700, 260}})
+        lines.push_back(l);
+    const struct {
+        Rgb colour;
+        int width;
+    } pens[] = {{rgb(255, 0, 0), 1}, {rgb(0, 255, 0), 5}, {rgb(70, 70, 255), 2}};
+    for (const auto& style : pens) {
+        pen(style.colour, style.width);
+        for (const Line& l : lines) {
+            surface.line(l.x1, l.y1, l.x2, l.y2);
+            p.drawLine(pixel(l.x1, l.y1), pixel(l.x2, l.y2));
+        }
+        // Text in between ends a batch; the same text twice is measured once.
+        for (int k = 0; k < 2; ++k) {
+            surface.text(0, 450 - 40 * k, "Lap 12");
+            QFont font = qt_font(surface.font(), surface.logicalDpiY());
+            p.setFont(font);
+            const QPointF at = pixel(0, 450 - 40 * k);
+            p.drawText(QPointF(at.x(), at.y() + QFontMetricsF(font).ascent()), QStringLiteral("Lap 12"));
+        }
+    }
+    p.end();
+    EXPECT_EQ(surface.picture(), reference);
 }
 
 TEST(QtScrollBarTest, ANewMaximumPullsTheValueDownSilently) {

@@ -5,9 +5,17 @@
 #include "platform/dialogs.h"
 #include "platform/game_paths.h"
 
+class QFileDialog;
 class QWidget;
 
 namespace tarvex {
+
+// Sets up a file dialog for request: the starting folder (a native path, or a game-world one found
+// through the resolver; the nearest existing folder above it, up to three levels, or else the home
+// folder), hidden folders shown (the game usually
+// lies below "~/.wine"), and the Wine prefix and its drive C in the sidebar when they exist.
+void prepare_file_dialog(QFileDialog& dialog, const FileDialogRequest& request, bool save,
+                         const GamePathResolver& resolver);
 
 class QtDialogs : public Dialogs {
 public:

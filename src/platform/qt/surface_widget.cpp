@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -48,6 +49,7 @@ SurfaceWidget::SurfaceWidget(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     qfont_ = qt_font(font_, dots_per_inch());
+    metrics_ = QFontMetricsF(qfont_);
 }
 
 SurfaceWidget::~SurfaceWidget() {
@@ -75,9 +77,12 @@ QPointF SurfaceWidget::to_logical(QPointF pixel) const {
 }
 
 void SurfaceWidget::fit_image() {
-    const QSize size(pixel_width(), pixel_height());
-    if (image_.size() == size) return;
+    // On a high-density screen the picture has the screen's pixels; drawing stays in widget pixels.
+    const qreal ratio = devicePixelRatioF();
+    const QSize size = QSize(pixel_width(), pixel_height()) * ratio;
+    if (image_.size() == size && image_.devicePixelRatio() == ratio) return;
     QImage resized(size, QImage::Format_RGB32);
+    resized.setDevicePixelRatio(ratio);
     resized.fill(to_colour(background_));
     if (!image_.isNull()) {
         QPainter p(&resized);
@@ -91,13 +96,18 @@ QPainter& SurfaceWidget::painter() {
         fit_image();
         painter_.begin(&image_);
         painter_.setRenderHint(QPainter::Antialiasing, false);
+        applied_ = {};
+        // One repaint request per painting session: the next paint event ends the session.
+        update();
     }
-    update();
     return painter_;
 }
 
 void SurfaceWidget::end_painting() {
-    if (painter_.isActive()) painter_.end();
+    if (painter_.isActive()) {
+        flush_lines();
+        painter_.end();
+    }
 }
 
 QImage SurfaceWidget::picture() {
@@ -106,14 +116,36 @@ QImage SurfaceWidget::picture() {
     return image_;
 }
 
-void SurfaceWidget::prepare_pen(QPainter& p) const {
-    QPen pen(to_colour(pen_));
-    pen.setWidth(pen_width_);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    p.setPen(pen);
-    p.setCompositionMode(mode_ == DrawMode::not_xor ? QPainter::RasterOp_NotSourceXorDestination
-                                                    : QPainter::CompositionMode_SourceOver);
+void SurfaceWidget::prepare_pen(QPainter& p) {
+    // Anything drawn next comes after the lines still waiting.
+    flush_lines();
+    apply_pen(p, pen_, pen_width_, mode_);
+}
+
+void SurfaceWidget::apply_pen(QPainter& p, Rgb colour, int width, DrawMode mode) {
+    // A redraw draws thousands of lines in a handful of pens: the painter's state changes only
+    // when the pen or the mode does.
+    if (!applied_.valid || applied_.colour != colour || applied_.width != width) {
+        QPen pen(to_colour(colour));
+        pen.setWidth(width);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        p.setPen(pen);
+        applied_.colour = colour, applied_.width = width;
+    }
+    if (!applied_.valid || applied_.mode != mode)
+        p.setCompositionMode(mode == DrawMode::not_xor ? QPainter::RasterOp_NotSourceXorDestination
+                                                       : QPainter::CompositionMode_SourceOver);
+    applied_.mode = mode;
+    applied_.valid = true;
+}
+
+void SurfaceWidget::flush_lines() {
+    if (waiting_.lines.empty()) return;
+    apply_pen(painter_, waiting_.colour, waiting_.width, DrawMode::copy);
+    // Separate lines, not a polyline: every pixel as when each line was drawn alone.
+    painter_.drawLines(waiting_.lines.data(), static_cast<int>(waiting_.lines.size()));
+    waiting_.lines.clear();
 }
 
 void SurfaceWidget::set_scale(double left, double top, double width, double height) {
@@ -124,6 +156,7 @@ void SurfaceWidget::set_scale(double left, double top, double width, double heig
 }
 
 void SurfaceWidget::clear() {
+    waiting_.lines.clear(); // erased anyway
     end_painting();
     fit_image();
     image_.fill(to_colour(background_));
@@ -135,13 +168,32 @@ void SurfaceWidget::set_font(const Font& font) {
     if (font == font_) return;
     font_ = font;
     qfont_ = qt_font(font_, dots_per_inch());
+    metrics_ = QFontMetricsF(qfont_);
+    advances_.clear();
+    applied_.font = false;
 }
 
 void SurfaceWidget::line(double x1, double y1, double x2, double y2) {
     QPainter& p = painter();
-    prepare_pen(p);
-    p.drawLine(to_pixels(x1, y1), to_pixels(x2, y2));
+    const QPointF from = to_pixels(x1, y1), to = to_pixels(x2, y2);
     cx_ = x2, cy_ = y2;
+    if (mode_ != DrawMode::copy) {
+        // Not-XOR lines cancel where they overlap: each is drawn on its own.
+        prepare_pen(p);
+        p.drawLine(from, to);
+        return;
+    }
+    // A zoomed view leaves most lines beyond one edge of the picture: they would touch no pixel.
+    const double spare = pen_width_ + 2.0;
+    const double right = pixel_width() + spare, bottom = pixel_height() + spare;
+    if ((from.x() < -spare && to.x() < -spare) || (from.x() > right && to.x() > right) ||
+        (from.y() < -spare && to.y() < -spare) || (from.y() > bottom && to.y() > bottom))
+        return;
+    // Lines in the same pen (a lap, a trace, an outline) wait and are handed to the painter in one
+    // call, which costs it far less than one call per line.
+    if (!waiting_.lines.empty() && (waiting_.colour != pen_ || waiting_.width != pen_width_)) flush_lines();
+    waiting_.colour = pen_, waiting_.width = pen_width_;
+    waiting_.lines.emplace_back(from, to);
 }
 
 void SurfaceWidget::box(double x1, double y1, double x2, double y2, bool filled) {
@@ -174,21 +226,41 @@ void SurfaceWidget::filled_ellipse(double cx, double cy, double radius, double a
 }
 
 void SurfaceWidget::text(double x, double y, std::string_view text) {
+    const double advance = text_advance(text);
+    cx_ = x + advance * std::fabs(width_) / pixel_width(), cy_ = y;
+    // A table draws every cell, most of them scrolled out of sight: text wholly outside the picture
+    // (with a line's height to spare for overhanging glyphs) is not laid out at all.
+    const QPointF at = to_pixels(x, y);
+    const double spare = metrics_.height();
+    if (at.x() > pixel_width() + spare || at.x() + advance < -spare || at.y() > pixel_height() + spare ||
+        at.y() + metrics_.height() < -spare) {
+        painter(); // still a drawing call: the widget repaints as after any other
+        return;
+    }
     QPainter& p = painter();
     prepare_pen(p);
-    p.setFont(qfont_);
-    const QFontMetricsF metrics(qfont_);
-    const QPointF at = to_pixels(x, y);
-    p.drawText(QPointF(at.x(), at.y() + metrics.ascent()), to_qt(text));
-    cx_ = x + text_width(text), cy_ = y;
+    if (!applied_.font) p.setFont(qfont_);
+    applied_.font = true;
+    p.drawText(QPointF(at.x(), at.y() + metrics_.ascent()), to_qt(text));
 }
 
 double SurfaceWidget::text_width(std::string_view text) const {
-    return QFontMetricsF(qfont_).horizontalAdvance(to_qt(text)) * std::fabs(width_) / pixel_width();
+    return text_advance(text) * std::fabs(width_) / pixel_width();
+}
+
+double SurfaceWidget::text_advance(std::string_view text) const {
+    // The same few hundred texts are measured on every redraw; shaping them again is most of the
+    // table's cost. The cache belongs to the current font.
+    const auto found = advances_.find(text);
+    if (found != advances_.end()) return found->second;
+    if (advances_.size() >= max_cached_advances) advances_.clear();
+    const double advance = metrics_.horizontalAdvance(to_qt(text));
+    advances_.emplace(std::string(text), advance);
+    return advance;
 }
 
 double SurfaceWidget::text_height(std::string_view) const {
-    return QFontMetricsF(qfont_).height() * std::fabs(height_) / pixel_height();
+    return metrics_.height() * std::fabs(height_) / pixel_height();
 }
 
 void SurfaceWidget::set_mouse_pointer(MousePointer pointer) {
@@ -259,6 +331,20 @@ void SurfaceWidget::keyPressEvent(QKeyEvent* event) {
         }
     }
     QWidget::keyPressEvent(event);
+}
+
+void SurfaceWidget::wheelEvent(QWheelEvent* event) {
+    // A horizontal wheel (or a desktop that turns Shift+wheel into one) counts like the vertical one.
+    const QPoint delta = event->angleDelta();
+    wheel_rest_ += delta.y() != 0 ? delta.y() : delta.x();
+    const int notches = wheel_rest_ / QWheelEvent::DefaultDeltasPerStep;
+    wheel_rest_ -= notches * QWheelEvent::DefaultDeltasPerStep;
+    event->accept();
+    if (notches == 0) return;
+    int shift = shift_code(event->modifiers());
+    if (delta.y() == 0 && delta.x() != 0) shift |= 1;
+    const QPointF at = to_logical(event->position());
+    emit wheel_turned(notches, shift, at.x(), at.y());
 }
 
 } // namespace tarvex

@@ -6,9 +6,15 @@
 
 #include "platform/drawing_surface.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QLineF>
 #include <QWidget>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace tarvex {
 
@@ -64,6 +70,8 @@ signals:
     void mouse_up(int button, int shift, double x, double y);
     // A typed character, in the program's character set.
     void key_press(char key);
+    // The mouse wheel turned by whole notches (15 degrees each; > 0 away from the user) over (x, y).
+    void wheel_turned(int notches, int shift, double x, double y);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -72,12 +80,16 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     QPainter& painter();
     void end_painting();
     void fit_image();
-    void prepare_pen(QPainter& p) const;
+    // Sets the painter up for the current pen and mode, after drawing the lines still waiting.
+    void prepare_pen(QPainter& p);
+    void apply_pen(QPainter& p, Rgb colour, int width, DrawMode mode);
+    void flush_lines();
     double dots_per_inch() const;
 
     QImage image_;
@@ -89,9 +101,34 @@ private:
     DrawMode mode_ = DrawMode::copy;
     Font font_;
     QFont qfont_;
+    QFontMetricsF metrics_{QFont()}; // of qfont_: text is measured often, and the same way each time
+    // Advances in pixels of texts measured in the current font.
+    double text_advance(std::string_view text) const;
+    struct StringHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    static constexpr std::size_t max_cached_advances = 4096;
+    mutable std::unordered_map<std::string, double, StringHash, std::equal_to<>> advances_;
+    // What the active painter was last given (reset when painting begins).
+    struct AppliedState {
+        bool valid = false;
+        bool font = false;
+        Rgb colour = 0;
+        int width = 0;
+        DrawMode mode = DrawMode::copy;
+    } applied_;
+    // Lines in one pen (copy mode) not yet drawn, in pixels: drawn in one call by the next other
+    // drawing call, the next line in another pen, or when painting ends.
+    struct WaitingLines {
+        Rgb colour = 0;
+        int width = 1;
+        std::vector<QLineF> lines;
+    } waiting_;
     double cx_ = 0, cy_ = 0;
     std::string tool_tip_;
     bool focus_on_move_ = false;
+    int wheel_rest_ = 0; // eighths of a degree not yet a whole notch (fine-grained wheels, touchpads)
 };
 
 } // namespace tarvex

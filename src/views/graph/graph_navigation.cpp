@@ -102,6 +102,10 @@ void graphView_KeyPress(ViewContext& ctx, char key) {
         ctx.graph_scroll.set_value(graph_scroll_value(ctx.graph_view.scale_left()));
         break;
     }
+    case '+':
+    case '=':
+        graph_zoom_in(ctx);
+        break;
     case '[':
         ctx.view.cursor_pos -= cursor_step;
         centre_on_cursor(ctx, ctx.view.cursor_pos);
@@ -115,7 +119,56 @@ void graphView_KeyPress(ViewContext& ctx, char key) {
     }
 }
 
+namespace {
+
+// Set while a zoom moves graphviewhscroll to follow the window it has just set: the bar's change
+// rule would snap the left edge to a whole number and lose the point the zoom is about.
+bool bar_follows_zoom = false;
+
+// Shows x from left over width (y unchanged), moves the scroll bar to the new left edge (held within
+// its range, as after "-") without snapping the edge, and redraws once.
+void show_graph_x(ViewContext& ctx, double left, double width) {
+    DrawingSurface& g = ctx.graph_view;
+    g.set_scale(left, g.scale_top(), width, g.scale_height());
+    bar_follows_zoom = true;
+    ctx.graph_scroll.set_value(graph_scroll_value(left));
+    bar_follows_zoom = false;
+    redraw_graph(ctx);
+}
+
+} // namespace
+
+void graph_wheel_scroll(ViewContext& ctx, int notches) {
+    if (notches == 0 || ctx.view.drag_start_x != 0) return;
+    ctx.graph_scroll.set_value(ctx.graph_scroll.value() - notches * graph_wheel_scroll_step);
+}
+
+void graph_wheel_zoom(ViewContext& ctx, int notches, double pointer_x) {
+    const ViewWindow w = view_window(ctx.graph_view);
+    if (notches == 0 || ctx.view.drag_start_x != 0 || !(w.width() > 0) || !std::isfinite(pointer_x)) return;
+    const double factor = std::pow(notches > 0 ? 0.75 : 4.0 / 3.0, std::abs(notches));
+    const double width = std::clamp(w.width() * factor, graph_min_zoom_box, graph_max_wheel_width);
+    if (width == w.width()) return;
+    // The point under the pointer stays where it is.
+    const double at = std::clamp(pointer_x, w.x_left, w.x_right);
+    show_graph_x(ctx, at - (at - w.x_left) * width / w.width(), width);
+}
+
+void graph_zoom_in(ViewContext& ctx) {
+    DrawingSurface& g = ctx.graph_view;
+    const ViewWindow w = view_window(g);
+    const double width = larger(w.width() / 2, graph_min_zoom_box);
+    const double height = larger(std::fabs(w.height()) / 2, graph_min_zoom_box);
+    if (!(width < w.width() || height < std::fabs(w.height()))) return;
+    const double cursor = ctx.view.cursor_pos;
+    const double mx = cursor > w.x_left && cursor < w.x_right ? cursor : (w.x_left + w.x_right) / 2;
+    const double my = (w.y_bottom + w.y_top) / 2;
+    set_view_window(g, mx - width / 2, mx + width / 2, my - height / 2, my + height / 2);
+    show_graph_x(ctx, g.scale_left(), g.scale_width());
+}
+
 void graphviewhscroll_Change(ViewContext& ctx) {
+    if (bar_follows_zoom) return;
     DrawingSurface& g = ctx.graph_view;
     g.set_scale(ctx.graph_scroll.value(), g.scale_top(), g.scale_width(), g.scale_height());
     redraw_graph(ctx);

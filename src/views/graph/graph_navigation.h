@@ -55,6 +55,23 @@ void graphviewhscroll_Scroll(ViewContext& ctx);
 // Keys typed while the scroll bar has the focus work as on the graph.
 void graphviewhscroll_KeyPress(ViewContext& ctx, char key);
 
+// The mouse wheel and the zoom-in key, ways in besides the design's own controls. notches > 0 is
+// the wheel turned away from the user (one notch per 15 degrees). The wheel does nothing while a
+// rubber band is being dragged (its box would be left behind on the redrawn picture).
+// Plain wheel: moves graphviewhscroll by graph_wheel_scroll_step per notch, backwards for notches > 0,
+// so the window follows the bar's own snapping, limits and change rule.
+inline constexpr int graph_wheel_scroll_step = 3 * graph_scroll_small_change;
+void graph_wheel_scroll(ViewContext& ctx, int notches);
+// Ctrl+wheel: zooms x about pointer_x, by 3/4 per notch in (notches > 0) and 4/3 per notch out, the
+// visible width held within graph_min_zoom_box (the smallest box a drag zooms to) and
+// graph_max_wheel_width; y stays. The scroll bar follows the new left edge (held within its range as
+// after "-") without snapping it to a whole number, so the zoom stays about the pointer; one redraw.
+inline constexpr double graph_max_wheel_width = 2.0 * (graph_scroll_max - graph_scroll_min);
+void graph_wheel_zoom(ViewContext& ctx, int notches, double pointer_x);
+// "+" / "=": halves both spans, x about the cursor (the middle when there is none) and y about its
+// middle, never below graph_min_zoom_box; the scroll bar follows as on Ctrl+wheel.
+void graph_zoom_in(ViewContext& ctx);
+
 // The scroll value for a left edge: held within -20..110 and rounded, a half to the even neighbour.
 int graph_scroll_value(double left_edge);
 

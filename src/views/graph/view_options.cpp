@@ -1,6 +1,7 @@
 #include "views/graph/view_options.h"
 
 #include "views/track/ai_line.h"
+#include "views/track/map_fit.h"
 
 namespace tarvex {
 
@@ -40,6 +41,7 @@ void restore_view_options(ViewState& view, IniSettings& settings) {
     if (exactly_true("view_mph")) set_unit(view, true);
     view.graph_vs_distance = false;
     view.graph_vs_distance = exactly_true("view_distance");
+    restore_fit_on_load(view, settings);
 }
 
 ViewMenuChecks view_menu_checks(const ViewState& view) {

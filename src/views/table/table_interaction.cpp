@@ -4,6 +4,7 @@
 #include "replay/colour_cycle.h"
 #include "replay/program_state.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarvex {
@@ -119,6 +120,17 @@ void TableInteraction::redraw_all() {
     window_.redraw_table();
     window_.redraw_track();
     window_.redraw_graph();
+}
+
+void table_wheel(TableScrollBar& vertical, TableScrollBar& horizontal, int notches, int shift) {
+    if (notches == 0) return;
+    const bool columns = (shift & 1) != 0;
+    TableScrollBar& bar = columns ? horizontal : vertical;
+    const long step =
+        static_cast<long>(table_wheel_steps) * (columns ? table_horiz_small_change : table_vert_small_change);
+    const long target = std::clamp(bar.value() - notches * step, static_cast<long>(bar.minimum()),
+                                   static_cast<long>(bar.maximum()));
+    bar.set_value(static_cast<int>(target));
 }
 
 } // namespace tarvex

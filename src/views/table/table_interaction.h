@@ -4,6 +4,7 @@
 
 #include "platform/drawing_surface.h"
 #include "views/table/hot_regions.h"
+#include "platform/table_scroll_bar.h"
 
 #include <cstdint>
 #include <string>
@@ -29,6 +30,17 @@ public:
     virtual void open_car_popup() = 0;
     virtual void open_lap_popup() = 0;
 };
+
+// The arrows' steps of tableVertScroll and tableHscroll.
+inline constexpr int table_vert_small_change = 22;
+inline constexpr int table_horiz_small_change = 40;
+// Small changes one notch of the mouse wheel moves (the desktop's usual three lines).
+inline constexpr int table_wheel_steps = 3;
+
+// The mouse wheel over the table moves its scroll bars (whose change events redraw it): rows, or
+// columns with Shift held (shift & 1); notches > 0 is the wheel turned away from the user, which
+// scrolls back towards the top (left).
+void table_wheel(TableScrollBar& vertical, TableScrollBar& horizontal, int notches, int shift);
 
 // Uniform numbers in [0, 1) from a generator that starts from the same seed in every run, so the
 // random lap colours come in the same order each time the program runs.

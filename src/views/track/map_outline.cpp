@@ -13,6 +13,11 @@ bool chosen_for(const TrackMap& map, const RaceData& race) {
     return !race.track_stem.empty() && map.fit.track_stem == race.track_stem;
 }
 
+bool draws_own_records(const TrackMap& map, const RaceData& race) {
+    return chosen_for(map, race) &&
+           (map.fit.source == OutlineSource::placed || map.fit.source == OutlineSource::replay);
+}
+
 } // namespace
 
 void fit_track_outline(TrackMap& map, const RaceData& race) {
@@ -20,10 +25,12 @@ void fit_track_outline(TrackMap& map, const RaceData& race) {
     map.fit = fit_outline(map.outline.outline_segments, race);
 }
 
+const std::vector<OutlineRecord>& drawn_outline_records(const TrackMap& map, const RaceData& race) {
+    return draws_own_records(map, race) ? map.fit.records : map.outline.outline_segments;
+}
+
 void draw_map_outline(DrawingSurface& t, TrackMap& map, const RaceData& race) {
-    const bool own_records = chosen_for(map, race) && (map.fit.source == OutlineSource::placed ||
-                                                       map.fit.source == OutlineSource::replay);
-    if (own_records)
+    if (draws_own_records(map, race))
         draw_outline_records(t, map.fit.records);
     else
         draw_track_outline(t, map.outline, map.tracks_dir, race.track_stem);

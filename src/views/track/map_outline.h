@@ -8,6 +8,10 @@
 
 namespace tarvex {
 
+// The records of the outline the map draws for the loaded circuit: the placed or made ones chosen
+// for the loaded cars, otherwise the outline file's as read (map.outline must be loaded).
+const std::vector<OutlineRecord>& drawn_outline_records(const TrackMap& map, const RaceData& race);
+
 // Draws the outline chosen for the loaded circuit in the pen width the caller has set.
 void draw_map_outline(DrawingSurface& track_view, TrackMap& map, const RaceData& race);
 

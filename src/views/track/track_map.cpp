@@ -5,6 +5,7 @@
 #include "views/graph/selected_laps.h"
 #include "views/graph/view_window.h"
 #include "views/track/map_outline.h"
+#include "views/track/dashed_line.h"
 
 #include <algorithm>
 #include <cmath>
@@ -129,8 +130,8 @@ void redraw_track(DrawingSurface& t, const RaceData& race, const ViewState& view
         t.set_pen_colour(ai_line_colour);
         const int count = std::min(map.ai.ai_count, max_ai_waypoints);
         t.point(map.ai.ai_x[1], map.ai.ai_z[1]);
-        for (std::size_t i = 2; i <= static_cast<std::size_t>(count); ++i)
-            t.line(map.ai.ai_x[i - 1], map.ai.ai_z[i - 1], map.ai.ai_x[i], map.ai.ai_z[i]);
+        // Dashed: its colour is close to the walls', and where it leaves the laps the gaps tell it apart.
+        draw_dashed_polyline(t, map.ai.ai_x.data(), map.ai.ai_z.data(), 1, static_cast<std::size_t>(count));
     }
 
     for_each_selected_lap(t, race, [&](int car, int lap) { lap_line(t, race, car, lap, cache.times(car)); });

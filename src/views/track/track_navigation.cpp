@@ -2,6 +2,7 @@
 
 #include "views/graph/graph_navigation.h"
 #include "views/graph/view_window.h"
+#include "views/track/map_fit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +61,35 @@ void trackView_MouseUp(ViewContext& ctx, double x, double y) {
     centre_on_cursor(ctx, v.cursor_pos);
 }
 
+namespace {
+
+// Scales the window by factor about (x, y), the width held within the wheel's limits.
+void zoom_map_about(ViewContext& ctx, double factor, double x, double y) {
+    const ViewWindow w = view_window(ctx.track_view);
+    const double width = w.width();
+    if (!(width > 0) || !std::isfinite(factor)) return;
+    const double new_width = std::clamp(width * factor, map_min_wheel_width, map_max_wheel_width);
+    if (new_width == width) return;
+    const double f = new_width / width;
+    x = std::clamp(x, w.x_left, w.x_right);
+    y = std::clamp(y, std::min(w.y_bottom, w.y_top), std::max(w.y_bottom, w.y_top));
+    set_view_window(ctx.track_view, x - (x - w.x_left) * f, x + (w.x_right - x) * f, y - (y - w.y_bottom) * f,
+                    y + (w.y_top - y) * f);
+    redraw_track(ctx);
+}
+
+} // namespace
+
+void track_wheel_zoom(ViewContext& ctx, int notches, double x, double y) {
+    if (notches == 0 || ctx.view.drag_start_x != 0 || !std::isfinite(x) || !std::isfinite(y)) return;
+    zoom_map_about(ctx, std::pow(notches > 0 ? 0.75 : 4.0 / 3.0, std::abs(notches)), x, y);
+}
+
+void track_zoom_in(ViewContext& ctx) {
+    const ViewWindow w = view_window(ctx.track_view);
+    zoom_map_about(ctx, 0.5, (w.x_left + w.x_right) / 2, (w.y_bottom + w.y_top) / 2);
+}
+
 void trackView_KeyPress(ViewContext& ctx, char key) {
     switch (key) {
     case '-': {
@@ -67,6 +97,13 @@ void trackView_KeyPress(ViewContext& ctx, char key) {
         redraw_track(ctx);
         break;
     }
+    case '+':
+    case '=':
+        track_zoom_in(ctx);
+        break;
+    case '0':
+        fit_circuit(ctx);
+        break;
     case '[':
     case ']':
         // The same keys step the graph cursor.

@@ -26,11 +26,23 @@ struct NearestLapPoint {
 };
 NearestLapPoint nearest_reference_point(const RaceData& race, double x, double y);
 
+// The mouse wheel and the zoom keys, ways in besides the design's own controls. The map stays square
+// (both spans change by the same factor) with y growing upwards; its width stays within
+// map_min_wheel_width (the smallest window a drag zooms to) and map_max_wheel_width.
+inline constexpr double map_min_wheel_width = 2 * map_min_zoom_half;
+inline constexpr double map_max_wheel_width = 40000;
+// Zooms about (x, y), by 3/4 per notch in (notches > 0: the wheel turned away from the user) and 4/3
+// per notch out; the point under the pointer stays put. Then redraws. Nothing during a drag.
+void track_wheel_zoom(ViewContext& ctx, int notches, double x, double y);
+// "+" / "=": halves both spans about the window's centre; then redraws.
+void track_zoom_in(ViewContext& ctx);
+
 // Event handlers of trackView. The window gives trackView the keyboard focus on every mouse move
 // before calling trackView_MouseMove.
 void trackView_MouseDown(ViewContext& ctx, bool left_button, double x, double y);
 void trackView_MouseMove(ViewContext& ctx, double x, double y);
 void trackView_MouseUp(ViewContext& ctx, double x, double y);
+// Keys: "-" zooms out, "+" / "=" in, "0" fits the circuit (map_fit.h), "[" and "]" step the cursor.
 void trackView_KeyPress(ViewContext& ctx, char key);
 
 } // namespace tarvex

@@ -32,7 +32,9 @@ TEST(RestoreViewOptions, WithoutSettingsTheDefaultsHoldAndAreStored) {
     EXPECT_EQ(view.speed_unit, "kph");
     EXPECT_EQ(settings.get_setting("view_keycodes", "?"), "True");
     EXPECT_EQ(settings.get_setting("view_ai_line", "?"), "False");
-    EXPECT_EQ(settings.entries().size(), 7u);
+    EXPECT_EQ(settings.get_setting("view_fit_on_load", "?"), "False");
+    EXPECT_FALSE(view.fit_on_load);
+    EXPECT_EQ(settings.entries().size(), 8u);
 }
 
 TEST(RestoreViewOptions, FiveKeysAreOnForAnythingButFalseTwoOnlyForExactlyTrue) {

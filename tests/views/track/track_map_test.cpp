@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <numbers>
 
@@ -152,9 +153,24 @@ TEST_F(TrackMapTest, WideLapLinesAndTheAiLineTakeTheWidePen) {
     EXPECT_EQ(points[0].pen, rgb(100, 40, 40));
     EXPECT_EQ(points[0].x1, 1);
     EXPECT_EQ(points[0].width, 4);
-    const auto [ai_first, ai_last] = span_of(line_in(rgb(100, 40, 40)));
-    EXPECT_EQ(ai_last - ai_first, 1); // two lines after the first point
-    EXPECT_EQ(t.calls()[static_cast<std::size_t>(ai_last)].x2, 3);
+    // Dashes along the two segments after the first point: each on the line z = 10 x between the
+    // first and the last waypoint, with gaps between them.
+    double drawn = 0;
+    int dashes = 0;
+    for (const auto& c : t.calls_of(DrawCall::Kind::line)) {
+        if (c.pen != rgb(100, 40, 40)) continue;
+        ++dashes;
+        EXPECT_NEAR(c.y1, 10 * c.x1, 1e-9);
+        EXPECT_NEAR(c.y2, 10 * c.x2, 1e-9);
+        EXPECT_GE(c.x1, 1 - 1e-9);
+        EXPECT_LE(c.x2, 3 + 1e-9);
+        EXPECT_EQ(c.width, 4);
+        drawn += std::hypot(c.x2 - c.x1, c.y2 - c.y1);
+    }
+    const double whole = 2 * std::hypot(1, 10);
+    EXPECT_GT(dashes, 2);
+    EXPECT_GT(drawn, 0.5 * whole);
+    EXPECT_LT(drawn, 0.7 * whole);
     for (const auto& c : t.calls())
         if (c.kind == DrawCall::Kind::line && c.pen == red && c.width != 1) {
             EXPECT_EQ(c.width, 4);
