@@ -34,6 +34,7 @@ struct ViewMenuChecks {
     bool MnuViewMph = false;
     bool MnuViewDistance = false;
     bool MnuKeycodes = false;
+    bool MnuViewDelta = false;
     bool operator==(const ViewMenuChecks&) const = default;
 };
 ViewMenuChecks view_menu_checks(const ViewState& view);
@@ -50,6 +51,9 @@ ViewRedraw MnuViewMph_Click(ViewState& view, IniSettings& settings, DrawingSurfa
 // "vs. Distance": only the meaning of the graph's x axis changes; the window and cursor_pos keep
 // their numbers.
 ViewRedraw MnuViewDistance_Click(ViewState& view, IniSettings& settings);
+
+// "Delta Time" (settings key "view_delta", on only for "True"): the graph's delta panel.
+ViewRedraw MnuViewDelta_Click(ViewState& view, IniSettings& settings);
 
 // "(Load AI Line...)" (hidden and disabled in the menu's design): asks for an AI line file, reads
 // it, ticks "View AI Line" without writing its setting, and leaves the map to be redrawn. A
