@@ -104,6 +104,8 @@ void update_sector_lines(SectorLines& lines, const RaceData& race) {
         if (auto placed = sector_lines_on_lap(race, c, race.best_lap[c])) {
             lines.lines = *placed;
             lines.placed = true;
+            const int lap = race.best_lap[c];
+            lines.lap_length = (race.lap_end_dist[c][lap] - race.lap_end_dist[c][lap - 1]) * 100;
             return;
         }
     }
@@ -135,6 +137,8 @@ SectorTimes compute_sector_times(const RaceData& race, const SectorLines& lines)
             s.valid = true;
             s.crossing_time = {p1->crossing.time, p2->crossing.time};
             s.time = {p1->crossing.time - t0, p2->crossing.time - p1->crossing.time, t1 - p2->crossing.time};
+            s.sets_bests = (d1 - d0) * 100 >= min_best_lap_share * lines.lap_length;
+            if (!s.sets_bests) continue;
             for (int j = 0; j < num_sectors; ++j) {
                 const auto js = static_cast<std::size_t>(j);
                 out.best[c][js] = std::min(out.best[c][js], s.time[js]);
