@@ -15,6 +15,8 @@ struct MainMenus {
     QAction* MnuReplay = nullptr;
     QAction* MnuImportHotLap = nullptr;
     QAction* MnuAscii = nullptr;
+    QAction* MnuSavePicture = nullptr;
+    QAction* MnuExportTelemetry = nullptr;
     QAction* MnuExit = nullptr;
 
     QMenu* MnuView = nullptr;
@@ -25,6 +27,8 @@ struct MainMenus {
     QAction* MnuWideTrackOutline = nullptr;
     QAction* MnuViewMph = nullptr;
     QAction* MnuViewDistance = nullptr;
+    QAction* MnuViewDelta = nullptr;
+    QAction* MnuLapChart = nullptr;
 
     QMenu* MnuCarPopup = nullptr;
     QAction* MnuDeleteCar = nullptr;
@@ -33,6 +37,7 @@ struct MainMenus {
     QAction* MnuLapInfo = nullptr;
     QAction* MnuLapVisible = nullptr;
     QAction* MnuExportLap = nullptr;
+    QAction* MnuRefLap = nullptr;
     QMenu* MnuColourTop = nullptr;
     std::array<QAction*, 7> MnuColour{}; // indices 1..6: Red, Green, Blue, Yellow, Magenta, Cyan
 

@@ -36,6 +36,7 @@ struct HotlapClientHooks {
     std::function<void(FileSniffer&)> opened;
 };
 
+class AnalysisWindows;
 class QtScrollBar;
 class SurfaceWidget;
 struct ViewRedraw;
@@ -58,6 +59,7 @@ public:
     WindowLoadingHooks& loading_hooks() { return *hooks_; }
     const MainLayout& layout_twips() const { return layout_; }
     HotlapClientHooks& hotlap_client_hooks() { return client_hooks_; }
+    AnalysisWindows& analysis() { return *analysis_; }
 
     // MainWindowPort
     void show_window() override;
@@ -114,6 +116,7 @@ private:
     MainLayout layout_;
     QSize laid_out_size_;
     HotlapClientHooks client_hooks_;
+    std::unique_ptr<AnalysisWindows> analysis_;
 };
 
 } // namespace tarvex
