@@ -79,13 +79,16 @@ protected:
 TEST_F(MainViewTest, MenusCarryTheirNamesCaptionsAndStates) {
     window = std::make_unique<MainView>(folders, &dialogs);
     EXPECT_EQ(captions("MnuFile"),
-              (QStringList{"Import Replay...", "Import Hotlap...", "Export ASCII", "Exit"}));
+              (QStringList{"Import Replay...", "Import Hotlap...", "Export ASCII", "Save Picture...",
+                           "Export Telemetry...", "Exit"}));
     EXPECT_EQ(captions("MnuView"),
               (QStringList{"View AI Line", "(Load AI Line...)", "Wide Lap traces (1.8m)",
-                           "Wide Telemetry traces", "Wide Track outline", "Mph", "vs. Distance"}));
+                           "Wide Telemetry traces", "Wide Track outline", "Mph", "vs. Distance", "Delta Time",
+                           "Lap Chart..."}));
     EXPECT_EQ(captions("MnuCarPopup"), (QStringList{"Remove"}));
     EXPECT_EQ(captions("MnuLapPopUp"),
-              (QStringList{"Lap Details...", "Toggle Lap On/Off", "Export as Hotlap...", "Colour"}));
+              (QStringList{"Lap Details...", "Toggle Lap On/Off", "Export as Hotlap...", "Use as Reference Lap",
+                           "Colour"}));
     EXPECT_EQ(captions("MnuColourTop"), (QStringList{"Red", "Green", "Blue", "Yellow", "Magenta", "Cyan"}));
     EXPECT_EQ(captions("MnuHotlapping"),
               (QStringList{"Hotlap mode...", "Enter Password", "Keycodes Visible"}));
@@ -96,8 +99,9 @@ TEST_F(MainViewTest, MenusCarryTheirNamesCaptionsAndStates) {
     EXPECT_FALSE(action("MnuAscii")->isVisible());
     EXPECT_FALSE(action("MnuAIload")->isVisible());
     EXPECT_FALSE(action("MnuAIload")->isEnabled());
-    EXPECT_FALSE(action("MnuLapInfo")->isVisible());
-    EXPECT_FALSE(action("MnuLapInfo")->isEnabled());
+    EXPECT_TRUE(action("MnuLapInfo")->isVisible());
+    EXPECT_TRUE(action("MnuLapInfo")->isEnabled());
+    EXPECT_FALSE(action("MnuViewDelta")->isChecked());
     EXPECT_FALSE(menu("MnuCarPopup")->menuAction()->isVisible());
     EXPECT_FALSE(menu("MnuLapPopUp")->menuAction()->isVisible());
     EXPECT_TRUE(menu("MnuView")->menuAction()->isVisible());

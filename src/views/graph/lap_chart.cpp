@@ -88,7 +88,7 @@ void draw_lap_chart(DrawingSurface& g, const RaceData& race) {
         const std::string s = std::to_string(l);
         g.text(l - g.text_width(s) / 2, w.time_lo - 0.4 * (w.time_lo - w.bottom) + th / 2, s);
     }
-    g.text(w.right - g.text_width("lap"), w.bottom + 1.2 * th, "lap");
+    g.text(w.right - 1.2 * g.text_width("lap"), w.bottom + 2.2 * th, "lap");
     // Times up the left edge: five lines over the fitted range.
     for (int k = 0; k <= 4; ++k) {
         const double t = w.time_lo + (w.time_hi - w.time_lo) * k / 4;
@@ -121,6 +121,14 @@ void draw_lap_chart(DrawingSurface& g, const RaceData& race) {
         }
         for (int l = 1; l <= n; ++l) {
             const double y = lap_chart_y(race, w, c, l);
+            const Rgb selected = race.lap_colour[c][l];
+            if (selected > 0) { // a selected lap: a larger disc in its own colour
+                g.set_pen_colour(selected);
+                g.set_fill(selected, FillStyle::solid);
+                g.filled_ellipse(l, y, 4.5 * unit, 1);
+                g.set_pen_colour(colour);
+                g.set_fill(colour, FillStyle::solid);
+            }
             if (valid_lap(race, c, l))
                 g.filled_ellipse(l, y, 3 * unit, 1);
             else // a pit lap: an open square in the pit row
