@@ -77,6 +77,7 @@ void draw_delta_panel(DrawingSurface& g, const RaceData& race, const ViewState& 
     const ViewWindow w = view_window(g);
     const DeltaBand band = delta_band(g);
     const double line_height = std::fabs(g.text_height("0"));
+    const double pixel = std::fabs(w.width()) / std::max(1, g.pixel_width());
     const int pen = g.pen_width();
 
     g.set_pen_width(1);
@@ -111,9 +112,15 @@ void draw_delta_panel(DrawingSurface& g, const RaceData& race, const ViewState& 
     for (const DeltaTrace& t : traces) {
         const Rgb colour = race.lap_colour[t.lap.slot][t.lap.lap];
         g.set_pen_colour(colour);
-        for (std::size_t i = 1; i < t.x.size(); ++i)
-            if (t.x[i] >= w.x_left && t.x[i - 1] <= w.x_right)
-                g.line(t.x[i - 1], y_of(t.delta[i - 1]), t.x[i], y_of(t.delta[i]));
+        // Points closer than a pixel to the last one drawn are passed over: a zoomed-out lap has
+        // far more samples than the band has columns, and the delta changes slowly between them.
+        std::size_t from = 0;
+        for (std::size_t i = 1; i < t.x.size(); ++i) {
+            if (t.x[i] - t.x[from] < pixel && i + 1 < t.x.size()) continue;
+            if (t.x[i] >= w.x_left && t.x[from] <= w.x_right)
+                g.line(t.x[from], y_of(t.delta[from]), t.x[i], y_of(t.delta[i]));
+            from = i;
+        }
         double at_cursor = 0;
         if (view.cursor_pos > 0 && delta_at(t, view.cursor_pos, at_cursor)) {
             // One label per lap at the cursor, stacked downwards from the band's top.
