@@ -88,7 +88,7 @@ void draw_lap_chart(DrawingSurface& g, const RaceData& race) {
         const std::string s = std::to_string(l);
         g.text(l - g.text_width(s) / 2, w.time_lo - 0.4 * (w.time_lo - w.bottom) + th / 2, s);
     }
-    g.text(w.right - 1.2 * g.text_width("lap"), w.bottom + 2.2 * th, "lap");
+    g.text(w.right - 2 * g.text_width("lap"), w.bottom + 2.2 * th, "lap");
     // Times up the left edge: five lines over the fitted range.
     for (int k = 0; k <= 4; ++k) {
         const double t = w.time_lo + (w.time_hi - w.time_lo) * k / 4;
