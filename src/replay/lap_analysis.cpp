@@ -29,6 +29,8 @@ void refine_segment(const RaceData& race, int c, int a, int b, const RoadLine& l
     const double ta = race.car_data(sample_time, a, c);
     const double tb = race.car_data(sample_time, b, c);
     if (!(tb >= ta)) return; // no step when t(b) < t(a) (or either is not a number)
+    // An infinite time (a damaged file) gives no step either: the walk would never reach t(b).
+    if (!std::isfinite(tb - ta)) return;
     const double span = std::max(tb - ta, 0.0001);
     const double step = std::max(refine_step, (tb - ta) / max_refine_steps);
     const double length = line.length();

@@ -44,10 +44,20 @@ std::vector<double> delta_along(const LapProfile& lap, const LapProfile& referen
     if (lap.empty() || reference.empty()) return delta;
     const double scale = lap.length() > 0 ? reference.length() / lap.length() : 1;
     delta.reserve(lap.time.size());
+    // The lap's distances only grow, so the reference is walked once instead of searched per point.
+    const std::vector<double>& rd = reference.dist;
+    std::size_t j = 0; // the first reference point at or beyond `at`
     for (std::size_t i = 0; i < lap.time.size(); ++i) {
         // The lap's own end maps onto the reference's end, whatever rounding did to the scale.
         const double at = i + 1 == lap.time.size() ? reference.length() : lap.dist[i] * scale;
-        delta.push_back(lap.time[i] - time_at_distance(reference, at));
+        double t = reference.duration();
+        if (at < reference.length()) {
+            while (rd[j] < at) ++j; // stops at the last point at the latest: it holds the length
+            t = j == 0 ? reference.time[0]
+                       : reference.time[j - 1] + (reference.time[j] - reference.time[j - 1]) *
+                                                     (at - rd[j - 1]) / (rd[j] - rd[j - 1]);
+        }
+        delta.push_back(lap.time[i] - t);
     }
     return delta;
 }

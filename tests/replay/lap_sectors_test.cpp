@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 namespace tarvex {
@@ -291,6 +292,43 @@ TEST(LapDetails, SlowCornersAreTheMinimaOfTheSpeedTrace) {
     EXPECT_NEAR(d.slow_corners[1].distance, 900, 10);
     EXPECT_NEAR(d.slow_corners[1].speed, 30, 1);
     EXPECT_NEAR(d.top_speed, 60, 0.5);
+}
+
+} // namespace
+} // namespace tarvex
+
+namespace tarvex {
+namespace {
+
+// Damaged samples (not numbers, infinities, huge values, time running back) never end the program
+// or hang it: every analysis gives some answer.
+TEST(LapAnalysisExtras, DamagedSamplesGiveAnswersNeverACrash) {
+    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity(), 3e38f, -1e6f, 0.0f};
+    for (int seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(seed);
+        Loaded l = load({PathDrive{}, PathDrive{}});
+        RaceData& race = *l.race;
+        std::uint32_t state = static_cast<std::uint32_t>(seed) * 2654435761u;
+        for (int i = 1; i <= race.num_samples[2]; ++i) {
+            state = state * 1664525u + 1013904223u;
+            if (state % 23 != 0) continue;
+            race.car_data(static_cast<int>(state >> 8) % 4, i, 2) = bad[(state >> 16) % 6];
+        }
+        analyse_laps(race, 2);
+        l.sectors = compute_sector_times(race, l.lines);
+        const LapProfile ref = lap_profile(race, 1, race.best_lap[1]);
+        for (int lap = 1; lap <= race.num_laps[2]; ++lap) {
+            (void)lap_details(race, l.sectors, 2, lap);
+            (void)delta_along(lap_profile(race, 2, lap), ref);
+            (void)delta_along(ref, lap_profile(race, 2, lap));
+        }
+        SectorLines fresh;
+        race.best_lap[1] = 0; // place the lines on the damaged car
+        update_sector_lines(fresh, race);
+        (void)compute_sector_times(race, fresh);
+        EXPECT_LE(l.sectors.theoretical_best[1], race.best_lap_time[1] + 1e-9);
+    }
 }
 
 } // namespace
