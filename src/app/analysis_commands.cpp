@@ -44,10 +44,16 @@ bool save_through_dialog(IniSettings& settings, Dialogs& dialogs, const std::str
     return true;
 }
 
-std::string one_decimal(double v) {
-    char buf[32];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 1);
+std::string fixed(double v, int decimals) {
+    char buf[64];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
     return ec == std::errc() ? std::string(buf, end) : std::string();
+}
+std::string one_decimal(double v) {
+    return fixed(v, 1);
+}
+std::string three_decimals(double v) {
+    return fixed(v, 3);
 }
 
 std::string metres(double m) {
@@ -92,7 +98,7 @@ std::string lap_details_text(const LapDetails& d, const SectorTimes& sectors, co
             t += "-" + nl;
             continue;
         }
-        t += signed_seconds(d.sectors.time[j]).substr(1);
+        t += three_decimals(d.sectors.time[j]);
         if (d.session_best_sector[j])
             t += "  session best";
         else if (d.car_best_sector[j])

@@ -45,7 +45,7 @@ LapChartDialog::LapChartDialog(QWidget* parent, const RaceData& race, std::funct
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(chart_);
     connect(chart_, &SurfaceWidget::mouse_up, this, [this, clicked](int button, int, double x, double y) {
-        if (button != 1) return;
+        if (button != left_button) return;
         const LapId hit = lap_chart_hit(*chart_, race_, x, y);
         if (hit.slot > 0) clicked(hit.slot, hit.lap);
     });
@@ -67,13 +67,15 @@ AnalysisWindows::AnalysisWindows(QWidget* owner, AppState& app, MainViews& views
     : owner_(owner), app_(app), views_(views), dialogs_(dialogs), picture_(std::move(picture)) {}
 
 void AnalysisWindows::data_changed() {
+    // The table also shows while a replay is read; the lines wait for the analysed laps.
+    if (app_.program.flags.loading) return;
     update_sector_lines(app_.sector_lines, app_.program.race);
     if (chart_ && chart_->isVisible()) chart_->redraw();
     if (details_ && details_->isVisible()) show_details();
 }
 
 void AnalysisWindows::table_clicked(int button, double x, double y) {
-    if (button != 1 || !details_ || !details_->isVisible()) return;
+    if (button != left_button || !details_ || !details_->isVisible()) return;
     const RegionTarget target = parse_region_key(views_.regions().hit_test(x, y));
     if (!target.has_car || !target.has_lap || target.lap < 1) return;
     details_car_ = target.car;

@@ -30,6 +30,14 @@ bool delta_at(const DeltaTrace& t, double at, double& delta) {
     return false;
 }
 
+// "+0.5", "-2.0": the band's edges, one decimal.
+std::string scale_label(double seconds) {
+    char buf[32];
+    buf[0] = seconds < 0 ? '-' : '+';
+    const auto [end, ec] = std::to_chars(buf + 1, buf + sizeof buf, std::fabs(seconds), std::chars_format::fixed, 1);
+    return ec == std::errc() ? std::string(buf, end) : std::string();
+}
+
 } // namespace
 
 DeltaBand delta_band(const DrawingSurface& g) {
@@ -96,8 +104,8 @@ void draw_delta_panel(DrawingSurface& g, const RaceData& race, const ViewState& 
 
     g.set_pen_colour(zero_colour);
     g.line(w.x_left, band.middle(), w.x_right, band.middle());
-    g.text(w.x_left, y_of(scale) + line_height / 2, signed_seconds(scale).substr(0, signed_seconds(scale).size() - 2));
-    g.text(w.x_left, y_of(-scale) + line_height / 2, signed_seconds(-scale).substr(0, signed_seconds(-scale).size() - 2));
+    g.text(w.x_left, y_of(scale) + line_height / 2, scale_label(scale));
+    g.text(w.x_left, y_of(-scale) + line_height / 2, scale_label(-scale));
 
     g.set_pen_colour(caption_colour);
     std::string caption = "delta (s)";

@@ -21,8 +21,8 @@ inline constexpr double kph_factor = 3.6;
 // Restores the view options from the settings at start-up (each key is read with its default, which
 // the store then holds). "graphview_widelines", "trackview_widelines",
 // "trackview_widetrackoutlines", "view_AI_line" (default "False") and "view_keycodes" (default
-// "True") are on for any stored text other than "False"; "view_mph" and "view_distance" (default
-// "False") only for exactly "True". Without "view_mph" = "True" the unit is kph.
+// "True") are on for any stored text other than "False"; "view_mph", "view_distance" and
+// "view_delta" (default "False") only for exactly "True". Without "view_mph" = "True" the unit is kph.
 void restore_view_options(ViewState& view, IniSettings& settings);
 
 // The check marks of the View menu (and of "Keycodes Visible") as the view state has them.
