@@ -167,6 +167,16 @@ TEST_F(AnalysisWindowsTest, SavePictureAndExportTelemetryWriteTheirFiles) {
     EXPECT_EQ(text, telemetry_csv(race(), selected_laps(race()), LapId{1, race().best_lap[1]},
                                   window->state().view.speed_factor));
 
+    // No lap selected: it says so and asks for no file.
+    RaceData& race_data = window->state().program.race;
+    const auto selection = race_data.lap_colour;
+    for (auto& laps : race_data.lap_colour) laps.fill(0);
+    const std::size_t before = dialogs.shown().size();
+    action("MnuExportTelemetry")->trigger();
+    ASSERT_EQ(dialogs.shown().size(), before + 1);
+    EXPECT_EQ(dialogs.shown().back().message.text, "No lap is selected. Click a lap in the table to select it.");
+    race_data.lap_colour = selection;
+
     // Cancelled: nothing written, nothing said.
     const std::size_t shown = dialogs.shown().size();
     dialogs.answer(std::nullopt);

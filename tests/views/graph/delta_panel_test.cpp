@@ -95,6 +95,13 @@ TEST(LapChart, PointsAreFoundAgainAndPitLapsSitInTheirRow) {
     EXPECT_EQ(lap_chart_hit(chart, r.race, 2, r.race.lap_time[1][2]), (LapId{1, 2}));
     EXPECT_EQ(lap_chart_hit(chart, r.race, 3, w.pit_row), (LapId{2, 3}));
     EXPECT_EQ(lap_chart_hit(chart, r.race, 2.5, w.time_lo), LapId{}) << "between points: nothing";
+
+    // Opened before anything is loaded: axes only, and no click finds a lap.
+    auto empty = std::make_unique<RaceData>();
+    RecordingSurface blank(600, 400);
+    draw_lap_chart(blank, *empty);
+    EXPECT_TRUE(blank.calls_of(DrawCall::Kind::ellipse).empty());
+    EXPECT_EQ(lap_chart_hit(blank, *empty, 1, 90), LapId{});
 }
 
 } // namespace
