@@ -6,6 +6,7 @@
 #include "platform/game_paths.h"
 #include "platform/ini_settings.h"
 #include "replay/program_state.h"
+#include "replay/sectors.h"
 #include "views/table/keycodes.h"
 #include "views/view_state.h"
 
@@ -26,6 +27,7 @@ struct AppState {
     KeycodeMenu keycode_menu;
     ProgramFolders folders;
     GamePathResolver paths;
+    SectorLines sector_lines; // placed when a circuit's first data arrives
 };
 
 } // namespace tarvex

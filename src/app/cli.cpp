@@ -1,5 +1,6 @@
 #include "app/cli.h"
 
+#include "app/cli_analysis.h"
 #include "app/order_command.h"
 #include "app/program_folders.h"
 #include "exchange/hotlap_file.h"
@@ -24,8 +25,9 @@ namespace tarvex {
 namespace {
 
 constexpr const char* usage =
-    "Usage: tarvex-cli laps [--json] FILE...\n"
+    "Usage: tarvex-cli laps [--json | --csv] FILE...\n"
     "       tarvex-cli export-lap [--car N] [--lap L] -o OUT.lap FILE...\n"
+    "       tarvex-cli telemetry [--car N] [--lap L] [--ref N:L] [--mph] FILE...\n"
     "       tarvex-cli validate --game DIR [--templates DIR] FILE.vcr\n"
     "       tarvex-cli order --at T [--json] FILE...\n"
     "\n"
@@ -34,13 +36,23 @@ constexpr const char* usage =
     "what was loaded.\n"
     "\n"
     "laps        prints every car with its fastest lap and all lap times.\n"
-    "  --json    print the race data as JSON instead of text\n"
+    "  --json    print the race data as JSON instead of text, with sector times, top speeds,\n"
+    "            theoretical bests, the reference lap and the sector lines\n"
+    "  --csv     print one row per lap as CSV (car, driver, lap, times, pit, fastest, sectors,\n"
+    "            top speed in m/s)\n"
     "\n"
     "export-lap  writes one lap of the loaded cars as a hotlap file, as \"Export as Hotlap...\"\n"
     "            does in the window.\n"
     "  --car N   car slot 1.. in loading order (default 1)\n"
     "  --lap L   lap number (default: the car's fastest lap)\n"
     "  -o FILE   the hotlap file to write (an existing file is replaced)\n"
+    "\n"
+    "telemetry   prints one lap as CSV, one row per sample: car,lap,time,distance,x,y,z,speed,delta\n"
+    "            (seconds and metres since the lap began, speed in km/h, delta in seconds)\n"
+    "  --car N   car slot 1.. in loading order (default 1)\n"
+    "  --lap L   lap number (default: the car's fastest lap)\n"
+    "  --ref N:L the reference lap of the delta column (default: car 1's fastest lap)\n"
+    "  --mph     speed in mph\n"
     "\n"
     TARVEX_VALIDATE_USAGE
     "\n"
@@ -93,9 +105,7 @@ std::string json_string(std::string_view ansi) {
 }
 
 std::string json_number(double value) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.17g", value);
-    return buf;
+    return json_number_text(value); // std::to_chars: the same text in every locale
 }
 
 void print_text(const RaceData& race, std::ostream& out) {
@@ -131,7 +141,8 @@ std::string json_outline(const OutlineFit& fit) {
            ", \"median_distance\": " + (fit.median_distance ? json_number(*fit.median_distance) : "null") + "}";
 }
 
-void print_json(const RaceData& race, const OutlineFit& outline, std::ostream& out) {
+void print_json(const RaceData& race, const OutlineFit& outline, const SessionAnalysis& analysis,
+                std::ostream& out) {
     out << "{\"track\": " << json_string(race.current_track) << ", \"cars\": [";
     for (int c = 1; c <= race.num_cars; ++c) {
         const CarNameParts name = split_car_name(race.car_name[c]);
@@ -144,32 +155,39 @@ void print_json(const RaceData& race, const OutlineFit& outline, std::ostream& o
         for (int l = 1; l <= race.num_laps[c]; ++l) {
             out << (l > 1 ? ", " : "") << "{\"lap\": " << l << ", \"time\": " << json_number(race.lap_time[c][l])
                 << ", \"end_time\": " << json_number(race.lap_end_time[c][l])
-                << ", \"pit\": " << (race.lap_flag[c][l] != 0 ? "true" : "false") << "}";
+                << ", \"pit\": " << (race.lap_flag[c][l] != 0 ? "true" : "false")
+                << json_lap_fields(race, analysis, c, l) << "}";
         }
         out << "], \"best_lap\": " << race.best_lap[c]
-            << ", \"best_lap_time\": " << json_number(race.best_lap_time[c]) << "}";
+            << ", \"best_lap_time\": " << json_number(race.best_lap_time[c])
+            << json_car_fields(race, analysis, c) << "}";
     }
-    out << "], \"outline\": " << json_outline(outline) << "}\n";
+    out << "], \"outline\": " << json_outline(outline) << json_session_fields(analysis) << "}\n";
 }
 
 // Loads the files in order: hotlap files (".lap") through the hotlap import, everything else as a
-// replay. Returns 1 when a file was refused (its message has gone to stderr), else 0.
-int load_files(ProgramState& state, const std::vector<std::string>& files, CliHooks& hooks) {
+// replay. Returns 1 when a file was refused (its message has gone to stderr), else 0. The sector
+// lines are placed as the window places them: when a circuit's first data arrives.
+int load_files(ProgramState& state, const std::vector<std::string>& files, CliHooks& hooks,
+               SectorLines* lines = nullptr) {
     int status = 0;
     for (const auto& file : files) {
         const bool loaded = is_hotlap_path(file) ? import_hotlap(state, file, hooks)
                                                  : read_replay_and_all(state, file, hooks);
         if (!loaded) status = 1;
+        if (lines) update_sector_lines(*lines, state.race);
     }
     return status;
 }
 
 int run_laps(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    bool json = false;
+    bool json = false, csv = false;
     std::vector<std::string> files;
     for (const auto& arg : args) {
         if (arg == "--json") {
             json = true;
+        } else if (arg == "--csv") {
+            csv = true;
         } else if (arg == "--help" || arg == "-h") {
             out << usage;
             return 0;
@@ -186,10 +204,15 @@ int run_laps(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     auto state = std::make_unique<ProgramState>();
     CliHooks hooks(err);
-    const int status = load_files(*state, files, hooks);
-    if (json)
-        print_json(state->race, hooks.map.fit, out);
-    else
+    SectorLines lines;
+    const int status = load_files(*state, files, hooks, &lines);
+    if (json || csv) {
+        const SessionAnalysis analysis = analyse_session(state->race, lines);
+        if (json)
+            print_json(state->race, hooks.map.fit, analysis, out);
+        else
+            print_laps_csv(state->race, analysis, out);
+    } else
         print_text(state->race, out);
     return status;
 }
@@ -273,6 +296,13 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     }
     if (args[0] == "laps") return run_laps({args.begin() + 1, args.end()}, out, err);
     if (args[0] == "export-lap") return run_export_lap({args.begin() + 1, args.end()}, out, err);
+    if (args[0] == "telemetry") {
+        CliHooks hooks(err);
+        const auto load = [&hooks](ProgramState& state, const std::vector<std::string>& files, SectorLines& lines) {
+            return load_files(state, files, hooks, &lines);
+        };
+        return run_telemetry({args.begin() + 1, args.end()}, out, err, load, usage);
+    }
     if (args[0] == "validate") return run_validate({args.begin() + 1, args.end()}, out, err);
     if (args[0] == "order") return run_order({args.begin() + 1, args.end()}, out, err);
     err << "tarvex-cli: unknown command " << args[0] << "\n" << usage;

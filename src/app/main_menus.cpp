@@ -35,6 +35,8 @@ MainMenus build_main_menus(QMenuBar* bar) {
     m.MnuImportHotLap = item(m.MnuFile, "Import Hotlap...", "MnuImportHotLap");
     m.MnuAscii = item(m.MnuFile, "Export ASCII", "MnuAscii");
     m.MnuAscii->setVisible(false);
+    m.MnuSavePicture = item(m.MnuFile, "Save Picture...", "MnuSavePicture");
+    m.MnuExportTelemetry = item(m.MnuFile, "Export Telemetry...", "MnuExportTelemetry");
     m.MnuExit = item(m.MnuFile, "Exit", "MnuExit");
 
     m.MnuView = top_menu(bar, "&View", "MnuView");
@@ -51,6 +53,8 @@ MainMenus build_main_menus(QMenuBar* bar) {
     m.MnuFitCircuit = item(m.MnuView, "Fit Circuit", "MnuFitCircuit");
     m.MnuFitCircuit->setShortcut(QKeySequence(Qt::Key_0));
     m.MnuFitOnLoad = check_item(m.MnuView, "Fit Circuit on Load", "MnuFitOnLoad", false);
+    m.MnuViewDelta = check_item(m.MnuView, "Delta Time", "MnuViewDelta", false);
+    m.MnuLapChart = item(m.MnuView, "Lap Chart...", "MnuLapChart");
 
     m.MnuCarPopup = top_menu(bar, "Outing popup", "MnuCarPopup");
     m.MnuCarPopup->menuAction()->setVisible(false);
@@ -59,10 +63,9 @@ MainMenus build_main_menus(QMenuBar* bar) {
     m.MnuLapPopUp = top_menu(bar, "Lap Popup", "MnuLapPopUp");
     m.MnuLapPopUp->menuAction()->setVisible(false);
     m.MnuLapInfo = item(m.MnuLapPopUp, "Lap Details...", "MnuLapInfo");
-    m.MnuLapInfo->setVisible(false);
-    m.MnuLapInfo->setEnabled(false);
     m.MnuLapVisible = item(m.MnuLapPopUp, "Toggle Lap On/Off", "MnuLapVisible");
     m.MnuExportLap = item(m.MnuLapPopUp, "Export as Hotlap...", "MnuExportLap");
+    m.MnuRefLap = item(m.MnuLapPopUp, "Use as Reference Lap", "MnuRefLap");
     m.MnuColourTop = m.MnuLapPopUp->addMenu(QStringLiteral("Colour"));
     m.MnuColourTop->setObjectName(QStringLiteral("MnuColourTop"));
     m.MnuColourTop->menuAction()->setObjectName(QStringLiteral("MnuColourTop"));

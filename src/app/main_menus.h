@@ -17,6 +17,8 @@ struct MainMenus {
     QAction* MnuReplay = nullptr;
     QAction* MnuImportHotLap = nullptr;
     QAction* MnuAscii = nullptr;
+    QAction* MnuSavePicture = nullptr;
+    QAction* MnuExportTelemetry = nullptr;
     QAction* MnuExit = nullptr;
 
     QMenu* MnuView = nullptr;
@@ -29,6 +31,8 @@ struct MainMenus {
     QAction* MnuViewDistance = nullptr;
     QAction* MnuFitCircuit = nullptr;
     QAction* MnuFitOnLoad = nullptr;
+    QAction* MnuViewDelta = nullptr;
+    QAction* MnuLapChart = nullptr;
 
     QMenu* MnuCarPopup = nullptr;
     QAction* MnuDeleteCar = nullptr;
@@ -37,6 +41,7 @@ struct MainMenus {
     QAction* MnuLapInfo = nullptr;
     QAction* MnuLapVisible = nullptr;
     QAction* MnuExportLap = nullptr;
+    QAction* MnuRefLap = nullptr;
     QMenu* MnuColourTop = nullptr;
     std::array<QAction*, 7> MnuColour{}; // indices 1..6: Red, Green, Blue, Yellow, Magenta, Cyan
 

@@ -1,6 +1,7 @@
 #include "app/main_view.h"
 
 #include "app/about_box.h"
+#include "app/analysis_windows.h"
 #include "app/hotlap_client_setup.h"
 #include "app/race_playback_panel.h"
 #include "hotlap_client/file_sniffer.h"
@@ -68,11 +69,13 @@ MainView::MainView(const ProgramFolders& folders, Dialogs* dialogs) : state_(std
     views_ = std::make_unique<MainViews>(
         *state_, ViewSurfaces{*table_, *table_vert_, *table_horiz_, *graphView_, *graph_horiz_, *trackView_},
         *this, *dialogs_, [this] {
+            if (analysis_) analysis_->data_changed();
             // The table shows at once (as after the classic DoEvents), without running other events.
             if (table_->isVisible()) table_->repaint();
         });
     hooks_ = std::make_unique<WindowLoadingHooks>(*this, *views_, *dialogs_);
     shell_ = std::make_unique<Shell>(ShellParts{*state_, *this, *views_, *dialogs_, *hooks_});
+    analysis_ = std::make_unique<AnalysisWindows>(this, *state_, *views_, *dialogs_, [this] { return render_window(); });
     connect_menus();
     connect_views();
     playback_ = new RacePlaybackPanel(this, *state_, *views_, *trackView_);
@@ -146,6 +149,8 @@ void MainView::connect_menus() {
         MnuAscii_command(context);
     });
     connect(m.MnuExit, &QAction::triggered, this, &QWidget::close);
+    connect(m.MnuSavePicture, &QAction::triggered, this, [this] { analysis_->MnuSavePicture_Click(); });
+    connect(m.MnuExportTelemetry, &QAction::triggered, this, [this] { analysis_->MnuExportTelemetry_Click(); });
 
     AppState& st = *state_;
     connect(m.MnuViewAILine, &QAction::triggered, this,
@@ -160,6 +165,9 @@ void MainView::connect_menus() {
             [this, &st] { after_view_option(MnuViewMph_Click(st.view, st.settings, *graphView_)); });
     connect(m.MnuViewDistance, &QAction::triggered, this,
             [this, &st] { after_view_option(MnuViewDistance_Click(st.view, st.settings)); });
+    connect(m.MnuViewDelta, &QAction::triggered, this,
+            [this, &st] { after_view_option(MnuViewDelta_Click(st.view, st.settings)); });
+    connect(m.MnuLapChart, &QAction::triggered, this, [this] { analysis_->MnuLapChart_Click(); });
     // MnuAIload is hidden and disabled: its command cannot be reached.
     connect(m.MnuFitCircuit, &QAction::triggered, this, [this] { views_->fit_circuit(); });
     connect(m.MnuFitOnLoad, &QAction::triggered, this, [this, &st] {
@@ -172,6 +180,12 @@ void MainView::connect_menus() {
     connect(m.MnuExportLap, &QAction::triggered, this, [this] {
         ExchangeContext context = exchange_context();
         MnuExportLap_command(context, views_->table().popup_car(), views_->table().popup_lap());
+    });
+    connect(m.MnuLapInfo, &QAction::triggered, this, [this] {
+        analysis_->MnuLapInfo_Click(views_->table().popup_car(), views_->table().popup_lap());
+    });
+    connect(m.MnuRefLap, &QAction::triggered, this, [this] {
+        analysis_->MnuRefLap_Click(views_->table().popup_car(), views_->table().popup_lap());
     });
     for (int i = 1; i <= 6; ++i)
         connect(m.MnuColour[static_cast<std::size_t>(i)], &QAction::triggered, this,
@@ -201,6 +215,8 @@ void MainView::connect_views() {
             [&table](int b, int s, double x, double y) { table.table_MouseDown(b, s, x, y); });
     connect(table_, &SurfaceWidget::mouse_up, this,
             [&table](int b, int s, double x, double y) { table.table_MouseUp(b, s, x, y); });
+    connect(table_, &SurfaceWidget::mouse_up, this,
+            [this](int b, int, double x, double y) { analysis_->table_clicked(b, x, y); });
     connect(tableVertScroll_, &QScrollBar::valueChanged, this, [this] { views_->redraw_table(); });
     connect(tableHscroll_, &QScrollBar::valueChanged, this, [this] { views_->redraw_table(); });
     connect(table_, &SurfaceWidget::wheel_turned, this,
@@ -324,6 +340,7 @@ void MainView::show_view_options(const ViewState& view, const KeycodeMenu& keyco
     menus_.MnuWideTrackOutline->setChecked(checks.MnuWideTrackOutline);
     menus_.MnuViewMph->setChecked(checks.MnuViewMph);
     menus_.MnuViewDistance->setChecked(checks.MnuViewDistance);
+    menus_.MnuViewDelta->setChecked(checks.MnuViewDelta);
     menus_.MnuKeycodes->setChecked(checks.MnuKeycodes);
     menus_.MnuFitOnLoad->setChecked(view.fit_on_load);
     menus_.MnuKeycodes->setVisible(keycode_menu.keycodes_item_visible);
@@ -360,6 +377,8 @@ void MainView::open_car_popup() {
     menus_.MnuCarPopup->popup(QCursor::pos());
 }
 void MainView::open_lap_popup() {
+    menus_.MnuRefLap->setEnabled(
+        can_be_reference(state_->program.race, views_->table().popup_car(), views_->table().popup_lap()));
     menus_.MnuLapPopUp->popup(QCursor::pos());
 }
 

@@ -36,6 +36,7 @@ struct HotlapClientHooks {
     std::function<void(FileSniffer&)> opened;
 };
 
+class AnalysisWindows;
 class QtScrollBar;
 class RacePlaybackPanel;
 class SurfaceWidget;
@@ -62,6 +63,7 @@ public:
     RacePlaybackPanel& race_playback() { return *playback_; }
     // The smallest size the window can be given: the resize handler's smallest laid-out side.
     QSize minimum_window_size() const;
+    AnalysisWindows& analysis() { return *analysis_; }
 
     // MainWindowPort
     void show_window() override;
@@ -119,6 +121,7 @@ private:
     QSize laid_out_size_;
     HotlapClientHooks client_hooks_;
     RacePlaybackPanel* playback_ = nullptr; // a child window, owned by Qt
+    std::unique_ptr<AnalysisWindows> analysis_;
 };
 
 } // namespace tarvex

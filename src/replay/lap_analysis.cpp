@@ -22,23 +22,18 @@ struct Refined {
     double dist = 0;
 };
 
-struct Line {
-    double x1, z1, x2, z2, length;
-};
-
-double line_excess(const Line& line, double x, double z) {
-    return dist2(x, 0, z, line.x1, 0, line.z1) + dist2(x, 0, z, line.x2, 0, line.z2) - line.length;
-}
-
 // Walks time from t(a) to t(b) in 0.0003 s steps along the segment between samples a and b and
 // keeps the moment closest to the line in the sum-of-distances sense (strictly better only, so
 // ties keep the earliest moment).
-void refine_segment(const RaceData& race, int c, int a, int b, const Line& line, Refined& best) {
+void refine_segment(const RaceData& race, int c, int a, int b, const RoadLine& line, Refined& best) {
     const double ta = race.car_data(sample_time, a, c);
     const double tb = race.car_data(sample_time, b, c);
     if (!(tb >= ta)) return; // no step when t(b) < t(a) (or either is not a number)
+    // An infinite time (a damaged file) gives no step either: the walk would never reach t(b).
+    if (!std::isfinite(tb - ta)) return;
     const double span = std::max(tb - ta, 0.0001);
     const double step = std::max(refine_step, (tb - ta) / max_refine_steps);
+    const double length = line.length();
     const double xa = race.car_data(sample_x, a, c), xb = race.car_data(sample_x, b, c);
     const double za = race.car_data(sample_z, a, c), zb = race.car_data(sample_z, b, c);
     const double da = race.car_dist(a, c), db = race.car_dist(b, c);
@@ -48,7 +43,7 @@ void refine_segment(const RaceData& race, int c, int a, int b, const Line& line,
         const double f = (tau - ta) / span;
         const double x = xa + (xb - xa) * f;
         const double z = za + (zb - za) * f;
-        const double excess = line_excess(line, x, z);
+        const double excess = line.distance_sum(x, z) - length;
         if (excess < best.excess) {
             best.excess = excess;
             best.time = tau;
@@ -59,7 +54,7 @@ void refine_segment(const RaceData& race, int c, int a, int b, const Line& line,
 
 // Refines over the segments (first, first+1) ... (last-1, last), skipping any that reach
 // outside the car's recorded samples 1..n.
-Refined refine(const RaceData& race, int c, int first, int last, const Line& line) {
+Refined refine(const RaceData& race, int c, int first, int last, const RoadLine& line) {
     Refined best;
     const int n = race.num_samples[c];
     for (int a = first; a < last; ++a)
@@ -68,6 +63,28 @@ Refined refine(const RaceData& race, int c, int first, int last, const Line& lin
 }
 
 } // namespace
+
+double RoadLine::length() const {
+    return dist2(x1, 0, z1, x2, 0, z2);
+}
+
+double RoadLine::distance_sum(double x, double z) const {
+    return dist2(x, 0, z, x1, 0, z1) + dist2(x, 0, z, x2, 0, z2);
+}
+
+bool LinePassDetector::next(double x, double z) {
+    const double sum = line_.distance_sum(x, z);
+    const double change = sum - previous_sum_;
+    const bool passes = change > 0 && previous_change_ < 0 && sum < 1.5 * length_;
+    previous_sum_ = sum;
+    previous_change_ = change;
+    return passes;
+}
+
+LineCrossing refine_crossing(const RaceData& race, int icar, int i, const RoadLine& line) {
+    const Refined r = refine(race, icar, i - 2, i + 2, line);
+    return {r.time, r.dist};
+}
 
 double dist2(double x1, double y1, double z1, double x2, double y2, double z2) {
     return std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1) + (z2 - z1) * (z2 - z1));
@@ -103,25 +120,21 @@ void analyse_laps(RaceData& race, int icar) {
     }
 
     // 2. The start/finish line.
-    Line line{race.start_line_x1, race.start_line_z1, race.start_line_x2, race.start_line_z2, 0};
-    line.length = dist2(line.x1, 0, line.z1, line.x2, 0, line.z2);
+    const RoadLine line{race.start_line_x1, race.start_line_z1, race.start_line_x2, race.start_line_z2};
 
     // 3. Crossings: the sum of distances to the line's ends has just passed a minimum inside the
     // ellipse around the line, more than 45 s after the last crossing.
     double last_crossing = n >= 1 ? race.car_data(sample_time, 1, c) : 0;
     int laps = 0;
-    double previous_sum = 0, previous_change = 0;
+    LinePassDetector detector(line);
     bool pit = false;
     for (int i = 1; i <= n; ++i) {
         const float* s = race.sample(i, c);
-        const double sum = dist2(s[sample_x], 0, s[sample_z], line.x1, 0, line.z1) +
-                           dist2(s[sample_x], 0, s[sample_z], line.x2, 0, line.z2);
-        const double change = sum - previous_sum;
         if (s[sample_x] <= pit_x) pit = true;
-        if (change > 0 && previous_change < 0 && sum < 1.5 * line.length &&
-            s[sample_time] - last_crossing > min_lap_seconds && laps < max_laps) {
+        if (detector.next(s[sample_x], s[sample_z]) && s[sample_time] - last_crossing > min_lap_seconds &&
+            laps < max_laps) {
             // 4. Refine over the two segments either side of sample i.
-            const Refined r = refine(race, c, i - 2, i + 2, line);
+            const LineCrossing r = refine_crossing(race, c, i, line);
             ++laps;
             race.lap_end_time[c][laps] = r.time;
             race.lap_end_dist[c][laps] = r.dist;
@@ -129,8 +142,6 @@ void analyse_laps(RaceData& race, int icar) {
             race.lap_flag[c][laps] = pit ? -1 : 0;
             pit = false;
         }
-        previous_sum = sum;
-        previous_change = change;
     }
 
     // 5. and 6. Lap times and the fastest unflagged lap (the earlier of equal times).

@@ -2,6 +2,8 @@
 // View state shared by the graph and the map (and the View menu's check marks that the drawing
 // reads directly).
 
+#include "replay/reference_lap.h"
+
 #include <functional>
 #include <string>
 
@@ -20,6 +22,8 @@ struct ViewState {
     bool view_ai_line = false;     // check mark of MnuViewAILine
     bool keycodes_visible = true;  // check mark of MnuKeycodes
     bool fit_on_load = false;      // check mark of "Fit Circuit on Load"
+    bool delta_time = false;       // check mark of MnuViewDelta: the graph's delta panel
+    ReferenceChoice delta_reference; // "Use as Reference Lap"; car 1's fastest lap when none
     // The one rubber-band drag, in whichever view it began; drag_start_x = 0: no drag.
     double drag_start_x = 0, drag_start_y = 0, drag_last_x = 0, drag_last_y = 0;
     // Drawn over the finished map at the end of every redraw_track (the race playback's cars while

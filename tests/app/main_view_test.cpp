@@ -79,16 +79,18 @@ protected:
 TEST_F(MainViewTest, MenusCarryTheirNamesCaptionsAndStates) {
     window = std::make_unique<MainView>(folders, &dialogs);
     EXPECT_EQ(captions("MnuFile"),
-              (QStringList{"Import Replay...", "Import Hotlap...", "Export ASCII", "Exit"}));
-    // The designed items first; added features (such as "Race Playback") follow them.
+              (QStringList{"Import Replay...", "Import Hotlap...", "Export ASCII", "Save Picture...",
+                           "Export Telemetry...", "Exit"}));
+    // The designed items first; added features follow them.
     EXPECT_EQ(captions("MnuView").mid(0, 8),
               (QStringList{"View AI Line", "(Load AI Line...)", "Wide Lap traces (1.8m)",
                            "Wide Telemetry traces", "Wide Track outline", "Mph", "vs. Distance", ""}));
-    EXPECT_TRUE(captions("MnuView").contains("Fit Circuit"));
-    EXPECT_TRUE(captions("MnuView").contains("Fit Circuit on Load"));
+    for (const char* added : {"Fit Circuit", "Fit Circuit on Load", "Delta Time", "Lap Chart..."})
+        EXPECT_TRUE(captions("MnuView").contains(added)) << added;
     EXPECT_EQ(captions("MnuCarPopup"), (QStringList{"Remove"}));
     EXPECT_EQ(captions("MnuLapPopUp"),
-              (QStringList{"Lap Details...", "Toggle Lap On/Off", "Export as Hotlap...", "Colour"}));
+              (QStringList{"Lap Details...", "Toggle Lap On/Off", "Export as Hotlap...", "Use as Reference Lap",
+                           "Colour"}));
     EXPECT_EQ(captions("MnuColourTop"), (QStringList{"Red", "Green", "Blue", "Yellow", "Magenta", "Cyan"}));
     EXPECT_EQ(captions("MnuHotlapping"),
               (QStringList{"Hotlap mode...", "Enter Password", "Keycodes Visible"}));
@@ -99,8 +101,9 @@ TEST_F(MainViewTest, MenusCarryTheirNamesCaptionsAndStates) {
     EXPECT_FALSE(action("MnuAscii")->isVisible());
     EXPECT_FALSE(action("MnuAIload")->isVisible());
     EXPECT_FALSE(action("MnuAIload")->isEnabled());
-    EXPECT_FALSE(action("MnuLapInfo")->isVisible());
-    EXPECT_FALSE(action("MnuLapInfo")->isEnabled());
+    EXPECT_TRUE(action("MnuLapInfo")->isVisible());
+    EXPECT_TRUE(action("MnuLapInfo")->isEnabled());
+    EXPECT_FALSE(action("MnuViewDelta")->isChecked());
     EXPECT_FALSE(menu("MnuCarPopup")->menuAction()->isVisible());
     EXPECT_FALSE(menu("MnuLapPopUp")->menuAction()->isVisible());
     EXPECT_TRUE(menu("MnuView")->menuAction()->isVisible());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -170,6 +171,19 @@ TEST_F(LapAnalysis, RepeatedSampleTimesNearTheLineStillGiveTheCrossing) {
     analyse_laps(*race, 1);
     ASSERT_EQ(race->num_laps[1], 4);
     EXPECT_NEAR(race->lap_end_time[1][1], d.first_crossing, 0.101); // within one sample interval
+}
+
+// Regression: a damaged sample time of +infinity next to a crossing made the refinement's walk
+// from t(a) to t(b) never end.
+TEST_F(LapAnalysis, AnInfiniteSampleTimeBesideACrossingEndsTheAnalysis) {
+    CircleDrive d;
+    drive(*race, 1, d);
+    int after = 1;
+    while (race->car_data(sample_time, after, 1) < d.first_crossing) ++after;
+    race->car_data(sample_time, after + 1, 1) = std::numeric_limits<float>::infinity();
+    analyse_laps(*race, 1);
+    ASSERT_GE(race->num_laps[1], 1);
+    EXPECT_NEAR(race->lap_end_time[1][1], d.first_crossing, 0.001); // from the finite segments
 }
 
 TEST_F(LapAnalysis, CrossingsBeyondThirtyLapsAreIgnored) {

@@ -1,5 +1,6 @@
 #include "views/graph/telemetry_graph.h"
 
+#include "views/graph/delta_panel.h"
 #include "views/graph/sample_range.h"
 #include "views/graph/selected_laps.h"
 #include "views/graph/view_window.h"
@@ -162,6 +163,8 @@ void redraw_graph(DrawingSurface& g, const RaceData& race, const ViewState& view
         draw_trace(g, race, view, car, lap, cache.graph_values(car, view.graph_vs_distance));
     });
     g.set_pen_width(1);
+
+    if (view.delta_time) draw_delta_panel(g, race, view, reference_lap(view.delta_reference, race));
 }
 
 } // namespace tarvex

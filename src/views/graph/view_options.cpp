@@ -42,6 +42,7 @@ void restore_view_options(ViewState& view, IniSettings& settings) {
     view.graph_vs_distance = false;
     view.graph_vs_distance = exactly_true("view_distance");
     restore_fit_on_load(view, settings);
+    view.delta_time = exactly_true("view_delta");
 }
 
 ViewMenuChecks view_menu_checks(const ViewState& view) {
@@ -53,6 +54,7 @@ ViewMenuChecks view_menu_checks(const ViewState& view) {
     checks.MnuViewMph = view.speed_unit == "mph";
     checks.MnuViewDistance = view.graph_vs_distance;
     checks.MnuKeycodes = view.keycodes_visible;
+    checks.MnuViewDelta = view.delta_time;
     return checks;
 }
 
@@ -105,6 +107,11 @@ ViewRedraw MnuAIload_Click(AiLine& ai, ViewState& view, Dialogs& dialogs, const 
         ai.ai_count = 0;
     view.view_ai_line = true;
     return {.graph = false, .track = true};
+}
+
+ViewRedraw MnuViewDelta_Click(ViewState& view, IniSettings& settings) {
+    flip(view.delta_time, settings, "view_delta");
+    return {.graph = true, .track = false};
 }
 
 } // namespace tarvex

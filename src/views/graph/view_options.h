@@ -21,8 +21,8 @@ inline constexpr double kph_factor = 3.6;
 // Restores the view options from the settings at start-up (each key is read with its default, which
 // the store then holds). "graphview_widelines", "trackview_widelines",
 // "trackview_widetrackoutlines", "view_AI_line" (default "False") and "view_keycodes" (default
-// "True") are on for any stored text other than "False"; "view_mph" and "view_distance" (default
-// "False") only for exactly "True". Without "view_mph" = "True" the unit is kph.
+// "True") are on for any stored text other than "False"; "view_mph", "view_distance" and
+// "view_delta" (default "False") only for exactly "True". Without "view_mph" = "True" the unit is kph.
 void restore_view_options(ViewState& view, IniSettings& settings);
 
 // The check marks of the View menu (and of "Keycodes Visible") as the view state has them.
@@ -34,6 +34,7 @@ struct ViewMenuChecks {
     bool MnuViewMph = false;
     bool MnuViewDistance = false;
     bool MnuKeycodes = false;
+    bool MnuViewDelta = false;
     bool operator==(const ViewMenuChecks&) const = default;
 };
 ViewMenuChecks view_menu_checks(const ViewState& view);
@@ -50,6 +51,9 @@ ViewRedraw MnuViewMph_Click(ViewState& view, IniSettings& settings, DrawingSurfa
 // "vs. Distance": only the meaning of the graph's x axis changes; the window and cursor_pos keep
 // their numbers.
 ViewRedraw MnuViewDistance_Click(ViewState& view, IniSettings& settings);
+
+// "Delta Time" (settings key "view_delta", on only for "True"): the graph's delta panel.
+ViewRedraw MnuViewDelta_Click(ViewState& view, IniSettings& settings);
 
 // "(Load AI Line...)" (hidden and disabled in the menu's design): asks for an AI line file, reads
 // it, ticks "View AI Line" without writing its setting, and leaves the map to be redrawn. A

@@ -76,9 +76,13 @@ void TableInteraction::table_MouseUp(int button, int, double x, double y) {
     if (button == right_button) return;
     const RegionTarget target = parse_region_key(regions_.hit_test(x, y));
     if (!target.has_car || !target.has_lap) return;
+    toggle_lap(target.car, target.lap);
+}
+
+void TableInteraction::toggle_lap(int car, int lap) {
     RaceData& race = state_.race;
-    if (target.car < 1 || target.car > race.num_cars || target.lap < 1 || target.lap > max_laps) return;
-    Rgb& colour = race.lap_colour[target.car][target.lap];
+    if (car < 1 || car > race.num_cars || lap < 1 || lap > max_laps) return;
+    Rgb& colour = race.lap_colour[car][lap];
     colour = -colour;
     if (colour == 0) colour = state_.colours.next_colour();
     redraw_all();

@@ -80,6 +80,9 @@ public:
     // does nothing: a right click only opens the popup. Lap 0 (no valid fastest lap) is ignored.
     void table_MouseUp(int button, int shift, double x, double y);
 
+    // Lap `lap` of car `car` as a left click on its cell takes it (the lap chart's points use this).
+    void toggle_lap(int car, int lap);
+
     // "Remove": removes the outing popup_car; ignored while a replay loads.
     void MnuDeleteCar_Click();
     // "Toggle Lap On/Off": a lap without colour gets a random one, any other loses its colour.

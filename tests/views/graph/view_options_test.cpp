@@ -34,7 +34,8 @@ TEST(RestoreViewOptions, WithoutSettingsTheDefaultsHoldAndAreStored) {
     EXPECT_EQ(settings.get_setting("view_ai_line", "?"), "False");
     EXPECT_EQ(settings.get_setting("view_fit_on_load", "?"), "False");
     EXPECT_FALSE(view.fit_on_load);
-    EXPECT_EQ(settings.entries().size(), 8u);
+    EXPECT_EQ(settings.get_setting("view_delta", "?"), "False");
+    EXPECT_EQ(settings.entries().size(), 9u);
 }
 
 TEST(RestoreViewOptions, FiveKeysAreOnForAnythingButFalseTwoOnlyForExactlyTrue) {
@@ -44,7 +45,8 @@ TEST(RestoreViewOptions, FiveKeysAreOnForAnythingButFalseTwoOnlyForExactlyTrue) 
                                           {"view_AI_line", "True"},
                                           {"view_keycodes", "False"},
                                           {"view_mph", "yes"},
-                                          {"view_distance", "true"}});
+                                          {"view_distance", "true"},
+                                          {"view_delta", "yes"}});
     ViewState view;
     restore_view_options(view, settings);
     EXPECT_EQ(view_menu_checks(view), (ViewMenuChecks{.MnuViewAILine = true,
@@ -53,8 +55,9 @@ TEST(RestoreViewOptions, FiveKeysAreOnForAnythingButFalseTwoOnlyForExactlyTrue) 
                                                       .MnuWideTrackOutline = true}));
     EXPECT_EQ(view.speed_unit, "kph");
 
-    IniSettings exact = settings_with({{"view_mph", "True"}, {"VIEW_DISTANCE", "True"}});
+    IniSettings exact = settings_with({{"view_mph", "True"}, {"VIEW_DISTANCE", "True"}, {"View_Delta", "True"}});
     restore_view_options(view, exact);
+    EXPECT_TRUE(view.delta_time);
     EXPECT_EQ(view.speed_factor, 2.236);
     EXPECT_EQ(view.speed_unit, "mph");
     EXPECT_TRUE(view.graph_vs_distance);
@@ -78,6 +81,7 @@ TEST(ViewMenu, EachSwitchFlipsItsStateStoresItAndNamesTheViewToRedraw) {
          &ViewState::map_wide_outline,
          {.track = true}},
         {"view_distance", MnuViewDistance_Click, &ViewState::graph_vs_distance, {.graph = true}},
+        {"view_delta", MnuViewDelta_Click, &ViewState::delta_time, {.graph = true}},
     };
     for (const Case& c : cases) {
         IniSettings settings;

@@ -1,0 +1,137 @@
+// The lap analysis on the 22-car field of redraw_bench (circles of 4.4 to 4.7 km, about 27000
+// samples per car), every car's fastest lap selected and the cursor set, on the surface users see:
+// a Qt raster SurfaceWidget of the default graph size (343 x 389 pixels), offscreen.
+//
+// - BM_GraphRedraw_Ceiling: the graph as it is drawn without "Delta Time", the ceiling.
+// - BM_GraphRedrawWithDelta: the same redraw with the delta panel: 22 delta traces computed and drawn.
+// - BM_DeltaTraces: the delta computation alone.
+// - BM_SectorTimes beside BM_LapAnalysis_Ceiling: the sector times of every lap of the field against
+//   the lap analysis of the same field (both run once per load or Lap Details, not per redraw).
+
+#include "platform/qt/fonts.h"
+#include "platform/qt/surface_widget.h"
+#include "replay/sectors.h"
+#include "views/graph/delta_panel.h"
+#include "views/graph/telemetry_graph.h"
+#include "views/graph/view_fixtures.h"
+#include "views/graph/view_windows.h"
+#include "replay/colour_cycle.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace tarvex {
+namespace {
+
+QApplication& qt_application() {
+    static int argc = 1;
+    static char name[] = "analysis_bench";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication* app = new QApplication(argc, argv);
+    install_font_substitutions();
+    return *app;
+}
+
+struct Field {
+    std::unique_ptr<RaceData> race = std::make_unique<RaceData>();
+    ViewState view;
+    SurfaceWidget* graph = nullptr;
+    RecordingSurface track{409, 409};
+    SectorLines lines;
+
+    Field() {
+        qt_application();
+        graph = new SurfaceWidget;
+        graph->resize(343, 389);
+        ColourCycle colours;
+        for (int c = 1; c <= max_cars; ++c) {
+            const double lap = 84 + 0.3 * (c - 1);
+            testing::add_circle_car(*race, c, lap, 16, 0.05 * lap / 84, 4400 + 15.0 * (c - 1));
+            race->lap_colour[static_cast<std::size_t>(c)][static_cast<std::size_t>(race->best_lap[c])] =
+                colours.next_colour();
+        }
+        set_first_view_windows(track, *graph, view);
+        view.cursor_pos = 10;
+        update_sector_lines(lines, *race);
+    }
+};
+
+Field& field() {
+    static Field f;
+    return f;
+}
+
+void BM_GraphRedraw_Ceiling(benchmark::State& state) {
+    Field& f = field();
+    f.view.delta_time = false;
+    for (auto _ : state) redraw_graph(*f.graph, *f.race, f.view);
+}
+BENCHMARK(BM_GraphRedraw_Ceiling)->Unit(benchmark::kMicrosecond);
+
+void BM_GraphRedrawWithDelta(benchmark::State& state) {
+    Field& f = field();
+    f.view.delta_time = true;
+    for (auto _ : state) redraw_graph(*f.graph, *f.race, f.view);
+    f.view.delta_time = false;
+    state.counters["laps"] = static_cast<double>(delta_traces(*f.race, f.view, {1, f.race->best_lap[1]}).size());
+}
+BENCHMARK(BM_GraphRedrawWithDelta)->Unit(benchmark::kMicrosecond);
+
+void BM_DeltaTraces(benchmark::State& state) {
+    Field& f = field();
+    for (auto _ : state) benchmark::DoNotOptimize(delta_traces(*f.race, f.view, {1, f.race->best_lap[1]}));
+}
+BENCHMARK(BM_DeltaTraces)->Unit(benchmark::kMicrosecond);
+
+void BM_LapAnalysis_Ceiling(benchmark::State& state) {
+    Field& f = field();
+    for (auto _ : state)
+        for (int c = 1; c <= max_cars; ++c) analyse_laps(*f.race, c);
+}
+BENCHMARK(BM_LapAnalysis_Ceiling)->Unit(benchmark::kMillisecond);
+
+void BM_SectorTimes(benchmark::State& state) {
+    Field& f = field();
+    for (auto _ : state) benchmark::DoNotOptimize(compute_sector_times(*f.race, f.lines));
+}
+BENCHMARK(BM_SectorTimes)->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration || r.aggregate_name == "median")
+                times_[r.run_name.function_name] = r.GetAdjustedCPUTime();
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const auto ratio = [&](const char* name, const char* ceiling) {
+            if (times_[ceiling] > 0)
+                std::printf("%-24s %.2f x %s\n", name, times_[name] / times_[ceiling], ceiling);
+        };
+        ratio("BM_GraphRedrawWithDelta", "BM_GraphRedraw_Ceiling");
+        ratio("BM_DeltaTraces", "BM_GraphRedraw_Ceiling");
+        ratio("BM_SectorTimes", "BM_LapAnalysis_Ceiling");
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+} // namespace
+} // namespace tarvex
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    tarvex::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
