@@ -75,9 +75,7 @@ std::string json_string(std::string_view ansi) {
 }
 
 std::string json_number(double value) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.17g", value);
-    return buf;
+    return general_text(value, 17);
 }
 
 void print_text(const RaceData& race, std::ostream& out) {

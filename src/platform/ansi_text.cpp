@@ -1,8 +1,6 @@
 #include "platform/ansi_text.h"
 
 #include <array>
-#include <cstdlib>
-#include <cstring>
 
 namespace tarvex {
 
@@ -115,33 +113,6 @@ std::string utf8_to_ansi(std::string_view text) {
         out += mapped;
     }
     return out;
-}
-
-double text_to_number(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
-    std::string number;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) number += text[i++];
-    bool digits = false;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') number += text[i++], digits = true;
-    if (i < text.size() && text[i] == '.') {
-        number += text[i++];
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') number += text[i++], digits = true;
-    }
-    if (!digits) return 0.0;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        std::size_t j = i + 1;
-        std::string exponent = "e";
-        if (j < text.size() && (text[j] == '-' || text[j] == '+')) exponent += text[j++];
-        bool exponent_digits = false;
-        while (j < text.size() && text[j] >= '0' && text[j] <= '9') exponent += text[j++], exponent_digits = true;
-        if (exponent_digits) number += exponent;
-    }
-    return std::strtod(number.c_str(), nullptr);
-}
-
-std::string number_to_text(long long value) {
-    return value >= 0 ? " " + std::to_string(value) : std::to_string(value);
 }
 
 } // namespace tarvex
