@@ -36,6 +36,7 @@ struct HotlapClientHooks {
     std::function<void(FileSniffer&)> opened;
 };
 
+class OuterFrame;
 class QtScrollBar;
 class SurfaceWidget;
 struct ViewRedraw;
@@ -114,6 +115,7 @@ private:
     MainLayout layout_;
     QSize laid_out_size_;
     HotlapClientHooks client_hooks_;
+    OuterFrame* outer_frame_ = nullptr; // a child object: stored and applied window geometry
 };
 
 } // namespace tarvex

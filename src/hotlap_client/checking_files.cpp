@@ -208,7 +208,7 @@ std::string PlayerSetupValidation::validate(std::string_view f1_2000_dir, std::s
 
     std::string vehicle_file(car_vehicle_file);
     if (read_value(player, "[GAMEOPTIONS]", "PlayerCarEqual", 1) == "1") vehicle_file = equal_car_file();
-    if (setup_.log) setup_.log(std::string(f1_2000_dir) + vehicle_file);
+    if (setup_.log) setup_.log(setup_.resolver.shown_path(f1_2000_dir, vehicle_file));
 
     std::string aids;
     for (const Aid& aid : driving_aids)

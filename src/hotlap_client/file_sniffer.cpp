@@ -90,7 +90,7 @@ void FileSniffer::unload() {
 }
 
 void FileSniffer::append_log(const std::string& line) {
-    List1->addItem(QString::fromStdString(ansi_to_utf8(line)));
+    List1->addItem(QString::fromStdString(shown_text(line))); // log lines name native paths
 }
 
 void FileSniffer::select_last_log_line() {

@@ -134,12 +134,12 @@ void ReplayWatcher::timer_tick() {
         if (modified && *modified - watch_start > 1) {
             const std::string name = file.filename().string();
             if (const auto kept = kept_copy_name(name)) {
-                found_file = folder_text + name;
+                found_file = file.string();
                 window_.set_timer_enabled(false);
                 handle_replay(file, *kept);
                 if (closed_) return;
             } else if (ignored_.emplace(name, *modified).second) {
-                log("Ignored new file " + folder_text + name +
+                log("Ignored new file " + file.string() +
                     " - not a replay (no .VCR or .vcr in its name)");
             }
         }

@@ -22,4 +22,11 @@ std::string_view trim_blanks(std::string_view text);
 std::string ansi_to_utf8(std::string_view text);
 std::string utf8_to_ansi(std::string_view text);
 
+// Whether text is well-formed UTF-8 (what native paths are).
+bool is_utf8(std::string_view text);
+
+// Messages and log lines join the game's Windows-1252 text with native (UTF-8) paths. Text that is
+// well-formed UTF-8 is shown as it is, any other as Windows-1252 (both agree on plain ASCII).
+std::string shown_text(std::string_view text);
+
 } // namespace tarvex

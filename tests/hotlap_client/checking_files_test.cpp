@@ -106,7 +106,7 @@ TEST_F(ValidateCar, EverythingInOrder) {
                                     std::to_string(TARVEX_VERSION_MINOR) + ")");
     EXPECT_EQ(validate(), "VEH: ok;  TRACK: ok;  HELP: none " + version_suffix());
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0], game.f1_2000_dir + g01);
+    EXPECT_EQ(log[0], game.disk(g01).string()) << "the native path, as it is on disk";
     // The decoded vehicle templates are removed; nothing is decoded into the templates folder.
     EXPECT_FALSE(fs::exists(game.work / "g01gpxa.veh"));
     EXPECT_FALSE(fs::exists(game.work / "default.vhs"));
@@ -207,7 +207,7 @@ TEST_F(ValidateCar, PlayerCarEqualChecksTheFixedCar) {
     // The replay names a vehicle file that does not exist: under PlayerCarEqual it is not used.
     EXPECT_EQ(validate(car, "season00\\vehicles\\nowhere.veh"), with("VEH: ok", "TRACK: ok", "HELP: none"));
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0], game.f1_2000_dir + "season00\\vehicles\\ferrari\\g03gpxa.veh");
+    EXPECT_EQ(log[0], game.disk("season00\\vehicles\\ferrari\\g03gpxa.veh").string());
 }
 
 TEST_F(ValidateCar, TemplatesWithAnUnknownWholeFileSumAreCorrupted) {

@@ -126,7 +126,7 @@ void expect_verdicts(const ClientRun& run) {
     EXPECT_GT(run.state->race.num_samples[1], 100);
     EXPECT_THAT(run.log, ::testing::Contains("...Complete"));
     EXPECT_THAT(run.log,
-                ::testing::Contains(run.game.string() + "/season00\\vehicles\\williams\\h09gpxa.veh"));
+                ::testing::Contains(run.game.string() + "/season00/vehicles/williams/h09gpxa.veh"));
     bool kept = false;
     for (const auto& entry : fs::directory_iterator(run.game / "replay"))
         kept = kept || entry.path().filename().string().ends_with("_TX.VCR");
@@ -147,7 +147,7 @@ TEST(ClientEndToEnd, TheStandInGamesReplayIsFoundAwaitedLoadedAndValidated) {
     const auto found = std::find_if(run.log.begin(), run.log.end(),
                                     [](const std::string& l) { return l.starts_with("Found new File ..."); });
     ASSERT_NE(found, run.log.end()) << ::testing::PrintToString(run.log);
-    EXPECT_THAT(*found, ::testing::HasSubstr("replay\\HOTLAP_"));
+    EXPECT_THAT(*found, ::testing::HasSubstr("/replay/HOTLAP_")); // a native path
     EXPECT_THAT(run.log, ::testing::Contains("F12000.exe checked - passed"));
     expect_verdicts(run);
 }

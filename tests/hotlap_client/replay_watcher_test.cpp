@@ -255,7 +255,7 @@ TEST_F(Watcher, AcceptedReplayIsKeptCopiedLoadedAndWatchingResumes) {
     const auto found_at = system.clock;
     w.timer_tick();
 
-    EXPECT_EQ(w.found_file, game.f1_2000_dir + "replay\\RACE.VCR");
+    EXPECT_EQ(w.found_file, replay.string());
     EXPECT_THAT(timer_while_open, ::testing::Each(false));
     EXPECT_EQ(timer_while_open.size(), 4u); // retested after each wait
     EXPECT_FALSE(timer_while_loading);
@@ -268,7 +268,7 @@ TEST_F(Watcher, AcceptedReplayIsKeptCopiedLoadedAndWatchingResumes) {
     EXPECT_EQ(read(replay), "the recorded race");
 
     EXPECT_THAT(window.log, ElementsAre(time_date_line(found_at),
-                                        "Found new File ..." + game.f1_2000_dir + "replay\\RACE.VCR",
+                                        "Found new File ..." + replay.string(), // the native path
                                         "waiting for file closure ...", "... File closed",
                                         "Checking Vehicle parameters ...", "Uploading Telemetry data ...",
                                         "...Complete", ::testing::_, "hunting ...."));
@@ -318,8 +318,8 @@ TEST_F(Watcher, KeptCopyNames) {
     replay_file("notes.txt", 4);
     w.timer_tick();
     w.timer_tick();
-    const std::string ignored = "Ignored new file " + game.f1_2000_dir +
-                                "replay\\notes.txt - not a replay (no .VCR or .vcr in its name)";
+    const std::string ignored = "Ignored new file " + (game.game / "Replay" / "notes.txt").string() +
+                                " - not a replay (no .VCR or .vcr in its name)";
     EXPECT_THAT(window.log, ElementsAre(ignored)); // logged once, however often it is seen
     EXPECT_TRUE(window.timer);
     EXPECT_EQ(system.open_tests, 0);
@@ -415,7 +415,7 @@ TEST_F(Watcher, LoadedCarsCarryTheirVerdicts) {
               "VEH: ok;  TRACK: ok;  HELP: none FAILED: files changed - g16gpxa.veh" + version_suffix());
     EXPECT_EQ(state->race.car_validation[2], ".PLR file not found");
     EXPECT_THAT(window.log,
-                ::testing::Contains(game.f1_2000_dir + "season00\\vehicles\\mclaren\\g01gpxa.veh"));
+                ::testing::Contains(game.disk("season00\\vehicles\\mclaren\\g01gpxa.veh").string()));
     EXPECT_THAT(window.log, ::testing::Contains("...Complete"));
 }
 

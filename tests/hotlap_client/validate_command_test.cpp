@@ -56,7 +56,7 @@ TEST_F(ValidateCommand, PrintsEveryCarsValidationText) {
     EXPECT_THAT(text, HasSubstr("Circuit: Imola\n"));
     EXPECT_THAT(text,
                 HasSubstr("Car 1: Tom Hartley  #1  McLaren\n  vehicle file: " + (dir / "game").string() +
-                          "/season00\\vehicles\\mclaren\\g01gpxa.veh\n  VEH: ok;  TRACK: ok;  HELP: none " +
+                          "/season00/vehicles/mclaren/g01gpxa.veh\n  VEH: ok;  TRACK: ok;  HELP: none " +
                           version_suffix() + "\n"));
     EXPECT_THAT(text, HasSubstr("Car 2: Ana Ribeiro  #4  Ferrari\n"));
     EXPECT_THAT(
@@ -64,6 +64,26 @@ TEST_F(ValidateCommand, PrintsEveryCarsValidationText) {
                         version_suffix() + "\n"));
     EXPECT_THAT(text, HasSubstr("Car 3: Nobody Known  #9  Jordan\n  .PLR file not found\n"));
     EXPECT_TRUE(err.str().empty());
+}
+
+TEST_F(ValidateCommand, AGameFolderWithACyrillicNameGivesTheSameVerdicts) {
+    const fs::path cyrillic = dir / "\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B" / "F1 2000"; // "Igry"
+    tools::InstallOptions options;
+    options.quick = true;
+    ASSERT_FALSE(tools::make_installation(cyrillic, options));
+    const auto verdicts = [&](const fs::path& game) {
+        EXPECT_EQ(run({"validate", "--game", game.string(), "--templates", TARVEX_SHIPPED_TEMPLATES,
+                       (dir / "hotlap.vcr").string()}),
+                  0)
+            << err.str();
+        std::string text = out.str();
+        for (std::size_t at; (at = text.find(game.string())) != std::string::npos;)
+            text.replace(at, game.string().size(), "GAME");
+        return text;
+    };
+    const std::string latin = verdicts(dir / "game");
+    EXPECT_THAT(latin, HasSubstr("VEH: ok;  TRACK: ok;  HELP: none"));
+    EXPECT_EQ(verdicts(cyrillic), latin);
 }
 
 TEST_F(ValidateCommand, AChangedGameFileShowsInTheVerdict) {

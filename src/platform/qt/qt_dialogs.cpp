@@ -65,7 +65,7 @@ std::optional<std::string> QtDialogs::file_dialog(const FileDialogRequest& reque
         const QFileInfo native(QString::fromStdString(request.initial_dir));
         if (native.exists()) {
             folder = native.isDir() ? native.absoluteFilePath() : native.absolutePath();
-        } else if (const auto found = resolver_.resolve(utf8_to_ansi(request.initial_dir))) {
+        } else if (const auto found = resolver_.resolve(request.initial_dir)) {
             const QFileInfo info(QString::fromStdString(found->string()));
             folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
         }

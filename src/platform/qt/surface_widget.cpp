@@ -74,10 +74,18 @@ QPointF SurfaceWidget::to_logical(QPointF pixel) const {
     return {left_ + pixel.x() * width_ / pixel_width(), top_ + pixel.y() * height_ / pixel_height()};
 }
 
+double SurfaceWidget::device_ratio() const {
+    const double ratio = devicePixelRatioF();
+    return ratio > 0 && std::isfinite(ratio) ? ratio : 1.0;
+}
+
 void SurfaceWidget::fit_image() {
-    const QSize size(pixel_width(), pixel_height());
-    if (image_.size() == size) return;
+    const double ratio = device_ratio();
+    const QSize size(static_cast<int>(std::ceil(pixel_width() * ratio)),
+                     static_cast<int>(std::ceil(pixel_height() * ratio)));
+    if (image_.size() == size && image_.devicePixelRatio() == ratio) return;
     QImage resized(size, QImage::Format_RGB32);
+    resized.setDevicePixelRatio(ratio);
     resized.fill(to_colour(background_));
     if (!image_.isNull()) {
         QPainter p(&resized);
@@ -109,6 +117,8 @@ QImage SurfaceWidget::picture() {
 void SurfaceWidget::prepare_pen(QPainter& p) const {
     QPen pen(to_colour(pen_));
     pen.setWidth(pen_width_);
+    // One pixel stays one device pixel thin; wider pens are in the widget's pixels and scale.
+    pen.setCosmetic(pen_width_ == 1);
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
     p.setPen(pen);
@@ -246,6 +256,23 @@ void SurfaceWidget::mouseMoveEvent(QMouseEvent* event) {
 void SurfaceWidget::mouseReleaseEvent(QMouseEvent* event) {
     const QPointF at = to_logical(event->position());
     emit mouse_up(button_code(event->button()), shift_code(event->modifiers()), at.x(), at.y());
+}
+
+bool SurfaceWidget::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    // Sent when the widget's window has moved to a screen of another device pixel ratio.
+    bool screen_changed = event->type() == QEvent::ScreenChangeInternal;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    screen_changed = screen_changed || event->type() == QEvent::DevicePixelRatioChange;
+#endif
+    if (screen_changed && image_.devicePixelRatio() != device_ratio()) {
+        end_painting();
+        image_ = QImage(); // not scaled up: drawn again at the new ratio
+        fit_image();
+        update();
+        emit resolution_changed();
+    }
+    return handled;
 }
 
 void SurfaceWidget::keyPressEvent(QKeyEvent* event) {

@@ -3,6 +3,9 @@
 // image that is painted on every expose). Logical coordinates map linearly onto the widget; mouse
 // positions are reported in them. The not-XOR mode turns each pixel into NOT (pen XOR pixel), so
 // a rubber band drawn twice vanishes.
+// On a high-density screen (device pixel ratio 1.25, 2, ...) the backing image has the screen's
+// device pixels, so lines and text are as fine as the screen: pixel_width() and the coordinates
+// stay in the widget's (logical) pixels, a 1-pixel pen draws one device pixel, wider pens scale.
 
 #include "platform/drawing_surface.h"
 
@@ -18,7 +21,7 @@ public:
     explicit SurfaceWidget(QWidget* parent = nullptr);
     ~SurfaceWidget() override;
 
-    // The picture as drawn so far.
+    // The picture as drawn so far, in device pixels (its devicePixelRatio() says how many per pixel).
     QImage picture();
     // Give the widget the keyboard focus whenever the mouse moves over it.
     void set_focus_on_mouse_move(bool on) { focus_on_move_ = on; }
@@ -64,6 +67,9 @@ signals:
     void mouse_up(int button, int shift, double x, double y);
     // A typed character, in the program's character set.
     void key_press(char key);
+    // The device pixel ratio changed (the window moved to another screen): the picture has been
+    // cleared at the new ratio and wants redrawing.
+    void resolution_changed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -72,6 +78,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     QPainter& painter();
@@ -79,6 +86,7 @@ private:
     void fit_image();
     void prepare_pen(QPainter& p) const;
     double dots_per_inch() const;
+    double device_ratio() const;
 
     QImage image_;
     QPainter painter_;
