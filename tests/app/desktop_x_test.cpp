@@ -60,6 +60,13 @@ protected:
         return values;
     }
 
+    // The whole screen as the user sees it.
+    QImage grab_screen(const std::string& name) {
+        const fs::path file = dir / name;
+        x.run("xwd -root -silent | /usr/bin/convert xwd:- '" + file.string() + "'");
+        return QImage(QString::fromStdString(file.string()));
+    }
+
     QProcessEnvironment environment(const std::map<QString, QString>& extra = {}) const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(x.display()));
@@ -71,11 +78,12 @@ protected:
 
     // Starts the program, waits until its window shows, lets `while_shown` act on the window
     // (its X id), then ends the program as a logout does (SIGTERM: an ordinary close).
-    void run_once(const std::function<void(const std::string&)>& while_shown = {}) {
+    void run_once(const std::function<void(const std::string&)>& while_shown = {},
+                  const std::map<QString, QString>& extra = {}, const QStringList& arguments = {}) {
         QProcess run;
         run.setProcessChannelMode(QProcess::MergedChannels);
-        run.setProcessEnvironment(environment());
-        run.start(QString::fromStdString(program.string()), {});
+        run.setProcessEnvironment(environment(extra));
+        run.start(QString::fromStdString(program.string()), arguments);
         ASSERT_TRUE(run.waitForStarted(30000));
         const std::string window =
             x.run("timeout 60 xdotool search --sync --onlyvisible --pid " + std::to_string(run.processId()) +
@@ -180,6 +188,41 @@ TEST_F(DesktopX, AtScaleFactorTwoTheGraphAndTheMapCarryDetailFinerThanAPixel) {
         for (int x = graph.left(); x <= graph.right(); ++x)
             if (qRed(at1.pixel(x, y)) > 200 && qGreen(at1.pixel(x, y)) < 60) ++coloured;
     EXPECT_GT(coloured, 50) << "the red trace is in the graph";
+}
+
+TEST_F(DesktopX, AtScaleFactorTwoTheRubberBandFollowsTheMouseOneDevicePixelThin) {
+    make_game();
+    write_config(""); // the default window, shrunk onto the 640 x 512 (logical) screen
+    QImage before, held, after;
+    run_once(
+        [&](const std::string&) {
+            before = grab_screen("before.png");
+            // Device pixels of the screen, inside the graph.
+            x.run("xdotool mousemove 700 560 sleep 0.3 mousedown 1 sleep 0.2 mousemove 800 620 sleep 0.2 "
+                  "mousemove 900 700 sleep 0.5");
+            held = grab_screen("held.png");
+            x.run("xdotool mouseup 1 sleep 1");
+            after = grab_screen("after.png");
+        },
+        {{QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2")}},
+        {QString::fromStdString((game / "replay" / "mnca_race.vcr").string())});
+    ASSERT_FALSE(before.isNull() || held.isNull() || after.isNull()) << "xwd and convert took no pictures";
+    // The band's left edge runs down x = 700 from y = 560 to 700 (the mouse, to the device pixel);
+    // the pixels beside it are untouched. The band at x = 800 (an earlier mouse position) is gone.
+    int edge = 0, beside = 0, stale = 0;
+    for (int y = 570; y <= 690; ++y) {
+        edge += held.pixel(700, y) != before.pixel(700, y);
+        beside += (held.pixel(699, y) != before.pixel(699, y)) + (held.pixel(701, y) != before.pixel(701, y));
+        stale += held.pixel(800, y) != before.pixel(800, y);
+    }
+    EXPECT_GT(edge, 110);
+    EXPECT_LT(beside, 20);
+    EXPECT_LT(stale, 25); // only where the traces cross the column
+    // Releasing the button zooms the graph into the box: its picture changes.
+    int changed = 0;
+    for (int y = 470; y < 900; y += 4)
+        for (int x_at = 560; x_at < 1230; x_at += 4) changed += after.pixel(x_at, y) != before.pixel(x_at, y);
+    EXPECT_GT(changed, 1000);
 }
 
 TEST_F(DesktopX, AGermanSessionDrawsTheSamePictureAsTheCLocale) {
