@@ -1,5 +1,6 @@
 #include "platform/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <system_error>
@@ -21,6 +22,20 @@ std::string chars_of(double value, std::chars_format format, int precision) {
     return std::string(buffer, end);
 }
 
+// The power of ten of the first non-zero digit of mantissa ("123.4": 2, "0.05": -2) plus the
+// exponent part ("e-7"), saturated far beyond any double's range.
+long long decimal_power(std::string_view mantissa, std::string_view exponent) {
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const std::size_t first = mantissa.find_first_of("123456789");
+    long long power = 0;
+    if (first != std::string_view::npos)
+        power = first < point ? static_cast<long long>(point - first) - 1 : -static_cast<long long>(first - point);
+    long long e = 0;
+    for (char c : exponent)
+        if (c >= '0' && c <= '9') e = std::min(e * 10 + (c - '0'), 1'000'000'000LL);
+    return exponent.find('-') != std::string_view::npos ? power - e : power + e;
+}
+
 } // namespace
 
 double text_to_number(std::string_view text) {
@@ -36,6 +51,7 @@ double text_to_number(std::string_view text) {
         while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, digits = true;
     }
     if (!digits) return 0.0;
+    const std::size_t mantissa_end = i;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         std::size_t j = i + 1;
         if (j < text.size() && (text[j] == '-' || text[j] == '+')) ++j;
@@ -45,19 +61,18 @@ double text_to_number(std::string_view text) {
     }
     // from_chars takes no leading "+", so the sign is read above and applied below.
     double value = 0.0;
-    const auto [end, ec] = std::from_chars(text.data() + number_at, text.data() + i, value,
-                                           std::chars_format::general);
+    const auto [end, ec] =
+        std::from_chars(text.data() + number_at, text.data() + i, value, std::chars_format::general);
     if (ec == std::errc::result_out_of_range) {
-        // Too large gives infinity, too small gives 0, as strtod does.
-        const std::string_view part = text.substr(number_at, i - number_at);
-        const auto e = part.find_first_of("eE");
-        value = (e != std::string_view::npos && part.find('-', e) != std::string_view::npos)
-                    ? 0.0
-                    : std::numeric_limits<double>::infinity();
-    } else if (ec != std::errc()) {
+        // As strtod: too large gives infinity, too small gives 0, by the power of ten of the
+        // first significant digit.
+        value = decimal_power(text.substr(number_at, mantissa_end - number_at),
+                              text.substr(mantissa_end, i - mantissa_end)) > 0
+                    ? std::numeric_limits<double>::infinity()
+                    : 0.0;
+    } else if (ec != std::errc() || end != text.data() + i) {
         return 0.0;
     }
-    (void)end;
     return negative ? -value : value;
 }
 
