@@ -9,8 +9,11 @@
 //   environment.insert("QT_QPA_PLATFORM", "xcb");
 //   x.run("xdotool search --sync --onlyvisible --pid 1234");   // X tools see the same display
 //
-// The destructor ends openbox and Xvfb (SIGTERM, then waits for them). Xvfb, openbox, xprop and
-// xdotool come from scripts/setup (packages xvfb, openbox, x11-utils, xdotool).
+// The destructor ends openbox and Xvfb (SIGTERM, then waits for them). Each test makes its own
+// session (ctest runs every test in its own process, several at once); starting one takes about
+// a second. Link the test with tarvex_x_session. Xvfb, openbox, xprop, xdotool and wmctrl come
+// from scripts/setup (packages xvfb, openbox, x11-utils, xdotool, wmctrl); see
+// tests/app/desktop_x_test.cpp for running the real program on the session.
 
 #include <string>
 #include <sys/types.h>
