@@ -57,7 +57,10 @@ StartupResult Shell::start_up(const StartupOptions& options) {
         p_.dialogs.message_box({"This is the first time this program has been run" + std::string(line_break) +
                                     "Please locate the f1-2000.exe",
                                 MessageIcon::none});
-        if (!locate_and_store(FirstRun::yes)) return StartupResult::ended;
+        locating_first_run_ = true;
+        const bool located = locate_and_store(FirstRun::yes);
+        locating_first_run_ = false;
+        if (!located) return StartupResult::ended;
         flags.f1_2000_dir = settings.get_setting("f1_2000_dir", "");
     }
 
@@ -84,6 +87,9 @@ StartupResult Shell::start_up(const StartupOptions& options) {
 void Shell::shut_down() {
     if (shut_down_ || screenshot_) return;
     shut_down_ = true;
+    // Closed (by a termination signal) while the first run still asks for the game: the program
+    // ends without writing the settings, as after three failed tries.
+    if (locating_first_run_) return;
     IniSettings& settings = p_.app.settings;
     if (!p_.window.is_minimised()) {
         const WindowGeometry g = p_.window.window_geometry();
@@ -113,6 +119,8 @@ std::optional<std::string> Shell::findEXEDir(FirstRun first_run) {
     request.hide_read_only = true;
     for (int attempts = 1;; ++attempts) {
         const auto chosen = p_.dialogs.open_file(request);
+        // The windows were closed meanwhile (a termination signal): ask nothing more.
+        if (shut_down_) return std::nullopt;
         if (chosen && !chosen->empty() && !(*chosen < "!")) {
             // The folder stays a native path (UTF-8 bytes as chosen). Its ASCII letters are
             // lower-cased as the stored folder always was; it is found again case-blind.

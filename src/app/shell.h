@@ -82,6 +82,7 @@ private:
     ShellParts p_;
     bool screenshot_ = false;
     bool shut_down_ = false;
+    bool locating_first_run_ = false;
 };
 
 } // namespace tarvex

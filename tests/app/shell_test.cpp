@@ -208,6 +208,25 @@ TEST_F(ShellTest, ShutdownRunsOnceAndReportsAFileThatCannotBeWritten) {
     EXPECT_TRUE(rig.shell.has_shut_down());
 }
 
+// A termination signal closes the windows (and so runs the shutdown) while a dialog is open.
+TEST_F(ShellTest, ATerminationWhileTheFirstRunAsksForTheGameEndsWithoutWritingOrAskingMore) {
+    rig.dialogs.while_next_file_dialog([&] { rig.shell.shut_down(); });
+    rig.dialogs.answer(std::nullopt); // the closed dialog gives nothing
+    EXPECT_EQ(start(), StartupResult::ended);
+    EXPECT_EQ(rig.dialogs.shown().size(), 2u) << "the first-run message and one file dialog, nothing after";
+    EXPECT_FALSE(fs::exists(config)) << "as after three failed tries, nothing is written";
+}
+
+TEST_F(ShellTest, ATerminationWhileRelocatingKeepsTheFolderAndAsksNothingMore) {
+    write_config("f1_2000_dir : c:\\games\\f1-2000\\\r\n");
+    ASSERT_EQ(start(), StartupResult::running);
+    rig.dialogs.while_next_file_dialog([&] { rig.shell.shut_down(); });
+    rig.dialogs.answer(std::nullopt);
+    rig.shell.MnuRelocateF12000exe_Click();
+    EXPECT_EQ(rig.dialogs.shown().size(), 1u);
+    EXPECT_NE(read_config().find("f1_2000_dir : c:\\games\\f1-2000\\"), std::string::npos);
+}
+
 TEST_F(ShellTest, RelocateThatFailsKeepsTheStoredFolder) {
     write_config("f1_2000_dir : c:\\games\\f1-2000\\\r\n");
     ASSERT_EQ(start(), StartupResult::running);
@@ -218,12 +237,12 @@ TEST_F(ShellTest, RelocateThatFailsKeepsTheStoredFolder) {
     EXPECT_EQ(rig.dialogs.messages().back().text, "Try again when you are sure !\r\nThe game folder was not changed.");
     EXPECT_EQ(rig.app->program.flags.f1_2000_dir, "c:\\games\\f1-2000\\");
     EXPECT_FALSE(rig.shell.has_shut_down());
-    rig.shell.shut_down();
-    EXPECT_NE(read_config().find("f1_2000_dir : c:\\games\\f1-2000\\"), std::string::npos);
 
     rig.dialogs.answer("D:\\F1\\f1_2000.exe");
     rig.shell.MnuRelocateF12000exe_Click();
     EXPECT_EQ(rig.app->program.flags.f1_2000_dir, "d:\\f1\\");
+    rig.shell.shut_down();
+    EXPECT_NE(read_config().find("f1_2000_dir : d:\\f1\\"), std::string::npos);
 }
 
 // Locating the game (first run and "Relocate F1-2000 exe") stores the digest of the executable it
