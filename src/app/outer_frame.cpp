@@ -67,8 +67,9 @@ void OuterFrame::apply_now(const QRect& outer) {
     const QMargins m = frame_margins();
     QRect frame = outer;
     if (window_.isVisible()) {
-        const PixelRect placed = place_on_screens({outer.left(), outer.top(), outer.width(), outer.height()},
-                                                  available_screens(), m.top() > 0 ? m.top() : usual_title_bar);
+        const PixelRect placed =
+            place_on_screens({outer.left(), outer.top(), outer.width(), outer.height()}, available_screens(),
+                             m.top() > 0 ? m.top() : usual_title_bar);
         frame = QRect(placed.left, placed.top, placed.width, placed.height);
     }
     // move() places a window's frame; resize() sets the size inside it.
@@ -82,7 +83,8 @@ void OuterFrame::apply_now(const QRect& outer) {
 }
 
 QRect OuterFrame::to_store() const {
-    if (!(window_.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return window_.frameGeometry();
+    if (!(window_.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return window_.frameGeometry();
     // normalGeometry() is the restored window's inside; its frame is the one it had then.
     return window_.normalGeometry().marginsAdded(normal_margins_);
 }

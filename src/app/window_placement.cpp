@@ -34,7 +34,8 @@ PixelRect fit_onto(PixelRect frame, const PixelRect& screen) {
 
 } // namespace
 
-PixelRect place_on_screens(const PixelRect& wanted, const std::vector<PixelRect>& screens, int title_bar_height) {
+PixelRect place_on_screens(const PixelRect& wanted, const std::vector<PixelRect>& screens,
+                           int title_bar_height) {
     if (screens.empty()) return wanted;
     title_bar_height = std::clamp(title_bar_height, 1, std::max(1, wanted.height));
     for (const PixelRect& screen : screens)

@@ -20,6 +20,7 @@ struct PixelRect {
 // stays where it is; otherwise the frame moves onto the nearest screen. On the screen it ends on,
 // a frame larger than the screen shrinks to fit (a window stored while maximised) and is moved
 // fully onto it. Without screens, wanted is returned.
-PixelRect place_on_screens(const PixelRect& wanted, const std::vector<PixelRect>& screens, int title_bar_height);
+PixelRect place_on_screens(const PixelRect& wanted, const std::vector<PixelRect>& screens,
+                           int title_bar_height);
 
 } // namespace tarvex

@@ -29,7 +29,8 @@ long long decimal_power(std::string_view mantissa, std::string_view exponent) {
     const std::size_t first = mantissa.find_first_of("123456789");
     long long power = 0;
     if (first != std::string_view::npos)
-        power = first < point ? static_cast<long long>(point - first) - 1 : -static_cast<long long>(first - point);
+        power = first < point ? static_cast<long long>(point - first) - 1
+                              : -static_cast<long long>(first - point);
     long long e = 0;
     for (char c : exponent)
         if (c >= '0' && c <= '9') e = std::min(e * 10 + (c - '0'), 1'000'000'000LL);
@@ -40,15 +41,18 @@ long long decimal_power(std::string_view mantissa, std::string_view exponent) {
 
 double text_to_number(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
     const std::size_t number_at = i;
     bool digits = false;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, digits = true;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        ++i, digits = true;
     if (i < text.size() && text[i] == '.') {
         ++i;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, digits = true;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i, digits = true;
     }
     if (!digits) return 0.0;
     const std::size_t mantissa_end = i;
@@ -56,7 +60,8 @@ double text_to_number(std::string_view text) {
         std::size_t j = i + 1;
         if (j < text.size() && (text[j] == '-' || text[j] == '+')) ++j;
         const std::size_t exponent_digits_at = j;
-        while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
+        while (j < text.size() && text[j] >= '0' && text[j] <= '9')
+            ++j;
         if (j > exponent_digits_at) i = j;
     }
     // from_chars takes no leading "+", so the sign is read above and applied below.

@@ -12,11 +12,11 @@
 #include <QImage>
 #include <QProcess>
 
-#include <gtest/gtest.h>
 #include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <map>
 
@@ -47,7 +47,8 @@ protected:
 
     void write_config(const std::string& lines) {
         std::ofstream(dir / "config.ini", std::ios::binary)
-            << "[TARVEX]\r\nf1_2000_dir : " << game.string() << "/\r\n" << lines;
+            << "[TARVEX]\r\nf1_2000_dir : " << game.string() << "/\r\n"
+            << lines;
     }
     std::string stored(const char* key) {
         IniSettings settings;
@@ -56,7 +57,8 @@ protected:
     }
     std::vector<std::string> stored_geometry() {
         std::vector<std::string> values;
-        for (const char* key : geometry_keys) values.push_back(stored(key));
+        for (const char* key : geometry_keys)
+            values.push_back(stored(key));
         return values;
     }
 
@@ -72,7 +74,8 @@ protected:
         env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(x.display()));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.remove(QStringLiteral("QT_SCALE_FACTOR"));
-        for (const auto& [key, value] : extra) env.insert(key, value);
+        for (const auto& [key, value] : extra)
+            env.insert(key, value);
         return env;
     }
 
@@ -85,9 +88,8 @@ protected:
         run.setProcessEnvironment(environment(extra));
         run.start(QString::fromStdString(program.string()), arguments);
         ASSERT_TRUE(run.waitForStarted(30000));
-        const std::string window =
-            x.run("timeout 60 xdotool search --sync --onlyvisible --pid " + std::to_string(run.processId()) +
-                  " 2>/dev/null | head -n 1");
+        const std::string window = x.run("timeout 60 xdotool search --sync --onlyvisible --pid " +
+                                         std::to_string(run.processId()) + " 2>/dev/null | head -n 1");
         ASSERT_FALSE(window.empty()) << "no window appeared: " << run.readAll().toStdString();
         run.waitForFinished(1500); // start-up applies the geometry once the frame is known
         const std::string id = window.substr(0, window.find('\n'));
@@ -221,7 +223,8 @@ TEST_F(DesktopX, AtScaleFactorTwoTheRubberBandFollowsTheMouseOneDevicePixelThin)
     // Releasing the button zooms the graph into the box: its picture changes.
     int changed = 0;
     for (int y = 470; y < 900; y += 4)
-        for (int x_at = 560; x_at < 1230; x_at += 4) changed += after.pixel(x_at, y) != before.pixel(x_at, y);
+        for (int x_at = 560; x_at < 1230; x_at += 4)
+            changed += after.pixel(x_at, y) != before.pixel(x_at, y);
     EXPECT_GT(changed, 1000);
 }
 

@@ -1,9 +1,9 @@
 #include "platform/number_text.h"
 
-#include <gtest/gtest.h>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace tarvex {
@@ -27,11 +27,26 @@ struct Reading {
     const char* text;
     double value;
 };
-constexpr Reading readings[] = {
-    {"  3900", 3900}, {"-12.5e2x", -1250}, {"7 Blue", 7}, {"abc", 0},   {"", 0},        {"1e", 1},
-    {".5", 0.5},      {"+4", 4},           {"- 3", 0},    {"350.25", 350.25}, {"-0.125,7", -0.125},
-    {"1e999", HUGE_VAL}, {"-1e999", -HUGE_VAL}, {"1e-999", 0}, {"12.", 12},   {"3,5", 3},
-    {"0.5e-400", 0},     {"5e+400", HUGE_VAL}, {"0.5e400", HUGE_VAL}, {"123.0e-330", 0}};
+constexpr Reading readings[] = {{"  3900", 3900},
+                                {"-12.5e2x", -1250},
+                                {"7 Blue", 7},
+                                {"abc", 0},
+                                {"", 0},
+                                {"1e", 1},
+                                {".5", 0.5},
+                                {"+4", 4},
+                                {"- 3", 0},
+                                {"350.25", 350.25},
+                                {"-0.125,7", -0.125},
+                                {"1e999", HUGE_VAL},
+                                {"-1e999", -HUGE_VAL},
+                                {"1e-999", 0},
+                                {"12.", 12},
+                                {"3,5", 3},
+                                {"0.5e-400", 0},
+                                {"5e+400", HUGE_VAL},
+                                {"0.5e400", HUGE_VAL},
+                                {"123.0e-330", 0}};
 
 struct Writing {
     double value;
@@ -39,12 +54,15 @@ struct Writing {
     const char* fixed;
     const char* scientific;
 };
-constexpr Writing writings[] = {{350.0, 1, "350.0", "3.5e+02"},   {-0.04, 1, "-0.0", "-4.0e-02"},
-                                {1234.5678, 3, "1234.568", "1.235e+03"}, {0.0, 0, "0", "0e+00"},
+constexpr Writing writings[] = {{350.0, 1, "350.0", "3.5e+02"},
+                                {-0.04, 1, "-0.0", "-4.0e-02"},
+                                {1234.5678, 3, "1234.568", "1.235e+03"},
+                                {0.0, 0, "0", "0e+00"},
                                 {2.5, 0, "2", "2e+00"}};
 
 void expect_locale_free_numbers() {
-    for (const auto& r : readings) EXPECT_EQ(text_to_number(r.text), r.value) << r.text;
+    for (const auto& r : readings)
+        EXPECT_EQ(text_to_number(r.text), r.value) << r.text;
     for (const auto& w : writings) {
         EXPECT_EQ(fixed_text(w.value, w.decimals), w.fixed) << w.value;
         EXPECT_EQ(scientific_text(w.value, w.decimals), w.scientific) << w.value;

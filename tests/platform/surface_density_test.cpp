@@ -10,8 +10,8 @@
 #include <QScreen>
 #include <QSignalSpy>
 
-#include <gtest/gtest.h>
 #include <fstream>
+#include <gtest/gtest.h>
 
 namespace tarvex {
 namespace {
@@ -40,8 +40,10 @@ QApplication& two_screen_application() {
 // Device pixels of the picture that are lit inside a logical rectangle.
 int lit(const QImage& image, const QRect& logical, double ratio) {
     int count = 0;
-    for (int y = static_cast<int>(logical.top() * ratio); y < static_cast<int>((logical.bottom() + 1) * ratio); ++y)
-        for (int x = static_cast<int>(logical.left() * ratio); x < static_cast<int>((logical.right() + 1) * ratio); ++x)
+    for (int y = static_cast<int>(logical.top() * ratio);
+         y < static_cast<int>((logical.bottom() + 1) * ratio); ++y)
+        for (int x = static_cast<int>(logical.left() * ratio);
+             x < static_cast<int>((logical.right() + 1) * ratio); ++x)
             count += (image.pixel(x, y) & 0xFFFFFF) != 0;
     return count;
 }
@@ -52,9 +54,9 @@ void draw(SurfaceWidget& surface) {
     surface.set_scale(0, 0, 200, 100);
     surface.set_pen_colour(rgb(255, 255, 0));
     surface.set_pen_width(1);
-    surface.line(10, 20, 190, 20);     // one pixel: one device pixel thin at any ratio
+    surface.line(10, 20, 190, 20); // one pixel: one device pixel thin at any ratio
     surface.set_pen_width(3);
-    surface.line(10, 60, 190, 60);     // three pixels: scale with the ratio
+    surface.line(10, 60, 190, 60); // three pixels: scale with the ratio
 }
 
 TEST(SurfaceDensity, DrawsInDevicePixelsAndRedrawsWhenTheWindowMovesToADenserScreen) {
@@ -73,7 +75,8 @@ TEST(SurfaceDensity, DrawsInDevicePixelsAndRedrawsWhenTheWindowMovesToADenserScr
     QImage plain = surface.picture();
     ASSERT_EQ(plain.devicePixelRatio(), 1);
     EXPECT_EQ(plain.size(), QSize(200, 100));
-    const int thin_plain = lit(plain, QRect(10, 15, 180, 10), 1), wide_plain = lit(plain, QRect(10, 55, 180, 10), 1);
+    const int thin_plain = lit(plain, QRect(10, 15, 180, 10), 1),
+              wide_plain = lit(plain, QRect(10, 55, 180, 10), 1);
 
     QSignalSpy changed(&surface, &SurfaceWidget::resolution_changed);
     surface.setScreen(screens[1]); // as when the window is dragged onto the other screen

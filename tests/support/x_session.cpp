@@ -28,14 +28,16 @@ constexpr auto start_timeout = 15s;
 // display is not empty. Its output goes nowhere, so a chatty server never fills a pipe.
 pid_t spawn(const std::vector<std::string>& argv, int extra_fd, const std::string& display) {
     std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     std::vector<std::string> env_text;
     for (char** e = environ; *e; ++e)
         if (std::string_view(*e).substr(0, 8) != "DISPLAY=") env_text.emplace_back(*e);
     if (!display.empty()) env_text.push_back("DISPLAY=" + display);
     std::vector<char*> env;
-    for (std::string& e : env_text) env.push_back(e.data());
+    for (std::string& e : env_text)
+        env.push_back(e.data());
     env.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
@@ -122,7 +124,8 @@ XSession::XSession(const Options& options) {
         }
         // A window manager that runs announces itself on the root window.
         while (std::chrono::steady_clock::now() < deadline) {
-            if (run("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos)
+            if (run("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
+                std::string::npos)
                 return;
             if (has_exited(manager_)) {
                 manager_ = -1;
@@ -155,7 +158,8 @@ std::string XSession::run(const std::string& command, int* status) const {
         return out;
     }
     std::array<char, 4096> buffer;
-    while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
+    while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
+        out.append(buffer.data(), n);
     const int result = pclose(pipe);
     if (status) *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
     return out;
