@@ -285,7 +285,8 @@ void MainView::set_caption(const std::string& caption) {
 void MainView::set_geometry(const WindowGeometry& g) {
     // Stored sizes are the outer frame's, as window_geometry gives them (outer_frame.h).
     const int left = twips_to_pixels(g.left, dpi_x()), top = twips_to_pixels(g.top, dpi_y());
-    outer_frame_->apply(QRect(left, top, twips_to_pixels(g.width, dpi_x()), twips_to_pixels(g.height, dpi_y())));
+    outer_frame_->apply(
+        QRect(left, top, twips_to_pixels(g.width, dpi_x()), twips_to_pixels(g.height, dpi_y())));
     run_resize_handler();
 }
 

@@ -107,10 +107,10 @@ void Shell::shut_down() {
 
 std::optional<std::string> Shell::findEXEDir(FirstRun first_run) {
     // On the first run the program ends after the third failure; a relocation keeps the folder.
-    const std::string final_failure = first_run == FirstRun::yes
-                                          ? "Exit. Try again when you are sure !"
-                                          : "Try again when you are sure !" + std::string(line_break) +
-                                                "The game folder was not changed.";
+    const std::string final_failure =
+        first_run == FirstRun::yes
+            ? "Exit. Try again when you are sure !"
+            : "Try again when you are sure !" + std::string(line_break) + "The game folder was not changed.";
     FileDialogRequest request;
     request.title = "Locate F1-2000.exe ...";
     request.initial_dir = "C:\\";

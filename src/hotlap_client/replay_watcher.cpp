@@ -139,8 +139,7 @@ void ReplayWatcher::timer_tick() {
                 handle_replay(file, *kept);
                 if (closed_) return;
             } else if (ignored_.emplace(name, *modified).second) {
-                log("Ignored new file " + file.string() +
-                    " - not a replay (no .VCR or .vcr in its name)");
+                log("Ignored new file " + file.string() + " - not a replay (no .VCR or .vcr in its name)");
             }
         }
         window_.process_events();

@@ -49,15 +49,21 @@ std::u32string folded(std::string_view utf8) {
         const auto b = static_cast<unsigned char>(utf8[i]);
         char32_t cp = b;
         std::size_t len = 1;
-        if ((b >> 5) == 0x6) cp = b & 0x1F, len = 2;
-        else if ((b >> 4) == 0xE) cp = b & 0x0F, len = 3;
-        else if ((b >> 3) == 0x1E) cp = b & 0x07, len = 4;
+        if ((b >> 5) == 0x6)
+            cp = b & 0x1F, len = 2;
+        else if ((b >> 4) == 0xE)
+            cp = b & 0x0F, len = 3;
+        else if ((b >> 3) == 0x1E)
+            cp = b & 0x07, len = 4;
         for (std::size_t k = 1; k < len && i + k < utf8.size(); ++k)
             cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
         i += len;
-        if (cp < 0x100) cp = static_cast<unsigned char>(ansi_to_lower(static_cast<char>(cp)));
-        else if (cp >= 0x410 && cp <= 0x42F) cp += 0x20;
-        else if (cp >= 0x400 && cp <= 0x40F) cp += 0x50;
+        if (cp < 0x100)
+            cp = static_cast<unsigned char>(ansi_to_lower(static_cast<char>(cp)));
+        else if (cp >= 0x410 && cp <= 0x42F)
+            cp += 0x20;
+        else if (cp >= 0x400 && cp <= 0x40F)
+            cp += 0x50;
         out += cp;
     }
     return out;
@@ -214,9 +220,11 @@ std::string GamePathResolver::shown_path(std::string_view native_dir, std::strin
     const SplitPath rel = split_game_path(relative);
     std::string text;
     if (dir.root == SplitPath::Root::drive) text = std::string(1, dir.drive) + ":";
-    for (const auto& part : dir.parts) text += "/" + native_name(part);
+    for (const auto& part : dir.parts)
+        text += "/" + native_name(part);
     if (dir.root == SplitPath::Root::relative && !text.empty()) text.erase(0, 1);
-    for (const auto& part : rel.parts) text += "/" + disk_name(part);
+    for (const auto& part : rel.parts)
+        text += "/" + disk_name(part);
     return text;
 }
 

@@ -37,7 +37,8 @@ public:
 
     // A trusted native folder (the game folder) joined with a game-world relative path whose names
     // are Windows-1252 ("replay\\", "f1_2000.exe"). Unlike resolve_inside, not confined.
-    std::optional<std::filesystem::path> resolve_in(std::string_view native_dir, std::string_view relative) const;
+    std::optional<std::filesystem::path> resolve_in(std::string_view native_dir,
+                                                    std::string_view relative) const;
 
     // The path to show a user for native_dir joined with relative: the file found, or else the
     // joined path with "/" separators and UTF-8 names.

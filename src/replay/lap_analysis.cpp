@@ -162,8 +162,8 @@ std::string tform(double xtime) {
     const long long milli = static_cast<long long>(rest_ms) % 1000;
     const std::string sec_text = std::to_string(sec);
     const std::string milli_text = std::to_string(milli);
-    return fixed_text(minutes, 0) + "." + std::string(2 - std::min<std::size_t>(2, sec_text.size()), '0') + sec_text +
-           "." + std::string(3 - std::min<std::size_t>(3, milli_text.size()), '0') + milli_text;
+    return fixed_text(minutes, 0) + "." + std::string(2 - std::min<std::size_t>(2, sec_text.size()), '0') +
+           sec_text + "." + std::string(3 - std::min<std::size_t>(3, milli_text.size()), '0') + milli_text;
 }
 
 } // namespace tarvex

@@ -4,12 +4,12 @@
 
 #include "app/ini_settings.h"
 #include "app/replay_fixture.h"
-#include "replay_generator.h"
-#include "standin_install.h"
 #include "platform/ansi_text.h"
 #include "platform/qt/surface_widget.h"
 #include "platform/qt_application.h"
 #include "platform/scripted_dialogs.h"
+#include "replay_generator.h"
+#include "standin_install.h"
 #include "views/table/timing_table.h"
 
 #include <map>
@@ -312,13 +312,15 @@ TEST_F(MainViewTest, TheAiLineIsDrawnFromAGameFolderWithACyrillicName) {
     ASSERT_GT(window->state().program.race.num_cars, 0);
     // Hide every lap: the laps follow the AI line and would cover it.
     for (auto& car : window->state().program.race.lap_colour)
-        for (auto& colour : car) colour = colour > 0 ? -colour : colour;
+        for (auto& colour : car)
+            colour = colour > 0 ? -colour : colour;
     const auto ai_pixels = [&] {
         window->views().redraw_track();
         const QImage map = window->findChild<SurfaceWidget*>(QStringLiteral("trackView"))->picture();
         int count = 0;
         for (int y = 0; y < map.height(); ++y)
-            for (int x = 0; x < map.width(); ++x) count += map.pixel(x, y) == qRgb(100, 40, 40);
+            for (int x = 0; x < map.width(); ++x)
+                count += map.pixel(x, y) == qRgb(100, 40, 40);
         return count;
     };
     EXPECT_GT(ai_pixels(), 200);

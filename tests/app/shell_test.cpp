@@ -234,7 +234,8 @@ TEST_F(ShellTest, RelocateThatFailsKeepsTheStoredFolder) {
     rig.dialogs.answer(std::nullopt);
     rig.dialogs.answer(std::nullopt);
     rig.shell.MnuRelocateF12000exe_Click();
-    EXPECT_EQ(rig.dialogs.messages().back().text, "Try again when you are sure !\r\nThe game folder was not changed.");
+    EXPECT_EQ(rig.dialogs.messages().back().text,
+              "Try again when you are sure !\r\nThe game folder was not changed.");
     EXPECT_EQ(rig.app->program.flags.f1_2000_dir, "c:\\games\\f1-2000\\");
     EXPECT_FALSE(rig.shell.has_shut_down());
 
@@ -486,8 +487,14 @@ TEST_F(ShellTest, GameFolderKeepsItsNativeNameInAnyAlphabet) {
     };
     const Case cases[] = {
         {"/home/Ren\xC3\xA9/F1-2000/F1_2000.EXE", "/home/ren\xC3\xA9/f1-2000/"},
-        {"/home/\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B/F1 2000/f1_2000.exe", "/home/\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B/f1 2000/"},
-        {"/gry/Wy\xC5\x9B" "cig \xC5\x81\xC3\xB3" "d\xC5\xBA/F1_2000.exe", "/gry/wy\xC5\x9B" "cig \xC5\x81\xC3\xB3" "d\xC5\xBA/"},
+        {"/home/\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B/F1 2000/f1_2000.exe",
+         "/home/\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B/f1 2000/"},
+        {"/gry/Wy\xC5\x9B"
+         "cig \xC5\x81\xC3\xB3"
+         "d\xC5\xBA/F1_2000.exe",
+         "/gry/wy\xC5\x9B"
+         "cig \xC5\x81\xC3\xB3"
+         "d\xC5\xBA/"},
         {"/\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0/F1_2000.exe", "/\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0/"},
     };
     for (const Case& c : cases) {

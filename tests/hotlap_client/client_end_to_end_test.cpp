@@ -125,8 +125,7 @@ void expect_verdicts(const ClientRun& run) {
     EXPECT_EQ(run.state->race.car_validation[1], "VEH: ok;  TRACK: ok;  HELP: none " + version_suffix());
     EXPECT_GT(run.state->race.num_samples[1], 100);
     EXPECT_THAT(run.log, ::testing::Contains("...Complete"));
-    EXPECT_THAT(run.log,
-                ::testing::Contains(run.game.string() + "/season00/vehicles/williams/h09gpxa.veh"));
+    EXPECT_THAT(run.log, ::testing::Contains(run.game.string() + "/season00/vehicles/williams/h09gpxa.veh"));
     bool kept = false;
     for (const auto& entry : fs::directory_iterator(run.game / "replay"))
         kept = kept || entry.path().filename().string().ends_with("_TX.VCR");
@@ -162,7 +161,8 @@ TEST(ClientEndToEnd, AGameFolderWithACyrillicNameWorksAsALatinOne) {
     config.record_seconds = 1;
     const std::string folder = "\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B/F1 2000"; // "Igry/F1 2000", UTF-8
     const ClientRun run = run_client(dir, clock, config, std::chrono::seconds(20), folder);
-    EXPECT_THAT(run.log, ::testing::Contains("F12000.exe checked - passed")) << ::testing::PrintToString(run.log);
+    EXPECT_THAT(run.log, ::testing::Contains("F12000.exe checked - passed"))
+        << ::testing::PrintToString(run.log);
     const auto found = std::find_if(run.log.begin(), run.log.end(),
                                     [](const std::string& l) { return l.starts_with("Found new File ..."); });
     ASSERT_NE(found, run.log.end()) << ::testing::PrintToString(run.log);

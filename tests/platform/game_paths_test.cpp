@@ -95,10 +95,12 @@ TEST_F(GamePaths, FilesAboutToBeWrittenReuseAnExistingNameOrKeepTheirOwn) {
 TEST(GamePathsNative, AGameFolderInAnyAlphabetIsFoundWithTheGamesOwnRelativePaths) {
     TempDir dir;
     const std::string folders[] = {
-        "\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B/F1 2000",   // Cyrillic "Igry"
-        "Wy\xC5\x9B" "cigi \xC5\x81\xC3\xB3" "d\xC5\xBA/F1 2000", // Polish
-        "\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0/F1 2000",    // Japanese
-        "Ren\xC3\xA9/F1 2000",                              // Latin-1 letters, in UTF-8
+        "\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B/F1 2000", // Cyrillic "Igry"
+        "Wy\xC5\x9B"
+        "cigi \xC5\x81\xC3\xB3"
+        "d\xC5\xBA/F1 2000",                            // Polish
+        "\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0/F1 2000", // Japanese
+        "Ren\xC3\xA9/F1 2000",                          // Latin-1 letters, in UTF-8
     };
     GamePathResolver resolver(dir / "prefix");
     for (const std::string& folder : folders) {

@@ -287,7 +287,8 @@ TEST(StandinFiles, AreWrittenTheSameInAGermanLocale) {
     ASSERT_NE(circuit, nullptr);
     const std::string vehicle = vehicle_file_content(car), ai = ai_line_content(*circuit);
     const std::string before = std::setlocale(LC_ALL, nullptr);
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no de_DE.UTF-8 locale (scripts/setup makes it)";
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        GTEST_SKIP() << "no de_DE.UTF-8 locale (scripts/setup makes it)";
     const std::string german_vehicle = vehicle_file_content(car), german_ai = ai_line_content(*circuit);
     std::setlocale(LC_ALL, before.c_str());
     EXPECT_EQ(german_vehicle, vehicle);

@@ -112,7 +112,8 @@ TEST_F(AiLineFile, AGameFolderWithACyrillicNameReadsTheSameLine) {
 TEST(ParseAiLine, DecimalsReadTheSameInAGermanLocale) {
     // Qt takes the C library's locale from the environment: a German session reads "," as its point.
     const std::string before = std::setlocale(LC_ALL, nullptr);
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no de_DE.UTF-8 locale (scripts/setup makes it)";
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        GTEST_SKIP() << "no de_DE.UTF-8 locale (scripts/setup makes it)";
     const auto german = parsed("wp_pos=(-1204.5,12.0,833.25)\r\nwp_pos=(-1200.75,0,830.5)\r\n");
     std::setlocale(LC_ALL, before.c_str());
     EXPECT_EQ(german, (Points{{-1204.5, 833.25}, {-1200.75, 830.5}}));
