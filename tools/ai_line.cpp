@@ -1,4 +1,5 @@
 #include "ai_line.h"
+#include "c_numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,7 @@ struct Waypoint {
 void write_waypoint(std::string& out, const Waypoint& w, int branch) {
     char buffer[160];
     auto line = [&](const char* format, auto... values) {
+        const CNumbers c_numbers;
         std::snprintf(buffer, sizeof buffer, format, values...);
         out += buffer;
         out += "\r\n";
@@ -49,7 +51,10 @@ std::string ai_line_content(const CircuitGeometry& c) {
     std::string out;
     out += "[Waypoint]\r\n";
     char buffer[96];
-    std::snprintf(buffer, sizeof buffer, "trk_length=%.3f\r\n", c.length());
+    {
+        const CNumbers c_numbers;
+        std::snprintf(buffer, sizeof buffer, "trk_length=%.3f\r\n", c.length());
+    }
     out += buffer;
     std::snprintf(buffer, sizeof buffer, "lap_waypoints=%d\r\n", count);
     out += buffer;

@@ -1,4 +1,5 @@
 #include "circuit_geometry.h"
+#include "c_numbers.h"
 
 #include "replay/circuits.h"
 
@@ -233,6 +234,7 @@ GridSlot grid_slot(const CircuitGeometry& circuit, int k) {
 std::string circuit_csv(const CircuitGeometry& circuit) {
     std::string out;
     char buffer[160];
+    const CNumbers c_numbers;
     std::snprintf(buffer, sizeof buffer, "# %s, %.1f m, %zu stations\n", circuit.stem.c_str(), circuit.length(),
                   circuit.stations.size());
     out += buffer;

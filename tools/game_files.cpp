@@ -1,4 +1,5 @@
 #include "game_files.h"
+#include "c_numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,7 @@ public:
     // printf-style line.
     Lines& f(const char* format, ...) __attribute__((format(printf, 2, 3))) {
         char buffer[512];
+        const CNumbers c_numbers;
         va_list args;
         va_start(args, format);
         std::vsnprintf(buffer, sizeof buffer, format, args);

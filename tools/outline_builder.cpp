@@ -1,4 +1,5 @@
 #include "outline_builder.h"
+#include "c_numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,6 +82,7 @@ bool near_pits(const PitLane& pit, const CircuitGeometry& c, double s, double ma
 }
 
 std::string number(double v) {
+    const CNumbers c_numbers;
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.2f", v);
     std::string text = buffer;

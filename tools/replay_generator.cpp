@@ -1,4 +1,5 @@
 #include "replay_generator.h"
+#include "c_numbers.h"
 
 #include "circuit_geometry.h"
 #include "game_files.h"
@@ -433,6 +434,7 @@ GeneratedReplay generate_replay(const ReplaySpec& spec) {
 std::string truth_json(const ReplayTruth& truth, const std::string& replay_file) {
     auto number = [](double v) {
         char buffer[40];
+        const CNumbers c_numbers;
         std::snprintf(buffer, sizeof buffer, "%.6f", v);
         return std::string(buffer);
     };

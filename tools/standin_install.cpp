@@ -1,4 +1,5 @@
 #include "standin_install.h"
+#include "c_numbers.h"
 
 #include "ai_line.h"
 #include "circuit_geometry.h"
@@ -109,6 +110,7 @@ std::optional<std::string> write_game_data_files(const std::filesystem::path& di
 
 std::string standin_ini(const StandinConfig& config) {
     char buffer[512];
+    const CNumbers c_numbers;
     std::snprintf(buffer, sizeof buffer,
                   "[STANDIN]\r\n"
                   "// The stand-in game: after DelaySeconds it creates a new replay in \"replay\", keeps it\r\n"

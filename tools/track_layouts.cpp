@@ -1,4 +1,5 @@
 #include "track_layouts.h"
+#include "c_numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -431,6 +432,7 @@ std::vector<double> read_csv_rows(const std::filesystem::path& path, std::size_t
     }
     std::vector<double> values;
     std::string line;
+    const CNumbers c_numbers; // std::stod below
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
         std::stringstream row(line);

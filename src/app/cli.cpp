@@ -79,7 +79,7 @@ public:
     void show_message(const Message& message) override {
         std::string text = message.text;
         for (std::size_t p; (p = text.find("\r\n")) != std::string::npos;) text.replace(p, 2, "\n");
-        err_ << ansi_to_utf8(text) << "\n";
+        err_ << shown_text(text) << "\n";
     }
 
 private:

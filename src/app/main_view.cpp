@@ -3,6 +3,7 @@
 #include "app/about_box.h"
 #include "app/analysis_windows.h"
 #include "app/hotlap_client_setup.h"
+#include "app/outer_frame.h"
 #include "app/race_playback_panel.h"
 #include "hotlap_client/file_sniffer.h"
 #include "platform/qt/qt_dialogs.h"
@@ -60,6 +61,7 @@ MainView::MainView(const ProgramFolders& folders, Dialogs* dialogs) : state_(std
     setObjectName(QStringLiteral("MainView"));
     state_->folders = folders;
     build_controls();
+    outer_frame_ = new OuterFrame(*this);
     menus_ = build_main_menus(menuBar());
     if (!dialogs) {
         qt_dialogs_ = std::make_unique<QtDialogs>(this, state_->paths);
@@ -243,6 +245,10 @@ void MainView::connect_views() {
     };
     wire(graphView_, &MainViews::graph);
     wire(trackView_, &MainViews::track);
+    // On a screen of another pixel density the surfaces start blank at the new density.
+    connect(table_, &SurfaceWidget::resolution_changed, this, [this] { views_->redraw_table(); });
+    connect(graphView_, &SurfaceWidget::resolution_changed, this, [this] { views_->redraw_graph(); });
+    connect(trackView_, &SurfaceWidget::resolution_changed, this, [this] { views_->redraw_track(); });
     connect(graphviewhscroll_, &QScrollBar::valueChanged, this, [this] { views_->graph().scroll_changed(); });
 }
 
@@ -314,16 +320,15 @@ void MainView::set_caption(const std::string& caption) {
 }
 
 void MainView::set_geometry(const WindowGeometry& g) {
-    // Stored sizes are the outer size; the frame's share is known once the window has one.
-    const QSize frame = frameGeometry().size() - geometry().size();
-    move(twips_to_pixels(g.left, dpi_x()), twips_to_pixels(g.top, dpi_y()));
-    resize(std::max(1, twips_to_pixels(g.width, dpi_x()) - frame.width()),
-           std::max(1, twips_to_pixels(g.height, dpi_y()) - frame.height()));
+    // Stored sizes are the outer frame's, as window_geometry gives them (outer_frame.h).
+    const int left = twips_to_pixels(g.left, dpi_x()), top = twips_to_pixels(g.top, dpi_y());
+    outer_frame_->apply(
+        QRect(left, top, twips_to_pixels(g.width, dpi_x()), twips_to_pixels(g.height, dpi_y())));
     run_resize_handler();
 }
 
 WindowGeometry MainView::window_geometry() const {
-    const QRect f = frameGeometry();
+    const QRect f = outer_frame_->to_store();
     return {pixels_to_twips(f.left(), dpi_x()), pixels_to_twips(f.width(), dpi_x()),
             pixels_to_twips(f.top(), dpi_y()), pixels_to_twips(f.height(), dpi_y())};
 }

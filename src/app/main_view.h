@@ -37,6 +37,7 @@ struct HotlapClientHooks {
 };
 
 class AnalysisWindows;
+class OuterFrame;
 class QtScrollBar;
 class RacePlaybackPanel;
 class SurfaceWidget;
@@ -122,6 +123,7 @@ private:
     HotlapClientHooks client_hooks_;
     RacePlaybackPanel* playback_ = nullptr; // a child window, owned by Qt
     std::unique_ptr<AnalysisWindows> analysis_;
+    OuterFrame* outer_frame_ = nullptr; // a child object: stored and applied window geometry
 };
 
 } // namespace tarvex

@@ -16,7 +16,7 @@ std::string message_text_for_display(const std::string& ansi_text) {
             text += ansi_text[i];
         }
     }
-    return ansi_to_utf8(text);
+    return shown_text(text);
 }
 
 void QuietDialogs::message_box(const Message& message) {

@@ -64,7 +64,10 @@ StartupResult Shell::start_up(const StartupOptions& options) {
         p_.dialogs.message_box({"This is the first time this program has been run" + std::string(line_break) +
                                     "Please locate the f1-2000.exe",
                                 MessageIcon::none});
-        if (!locate_and_store()) return StartupResult::ended;
+        locating_first_run_ = true;
+        const bool located = locate_and_store(FirstRun::yes);
+        locating_first_run_ = false;
+        if (!located) return StartupResult::ended;
         flags.f1_2000_dir = settings.get_setting("f1_2000_dir", "");
     }
 
@@ -91,6 +94,9 @@ StartupResult Shell::start_up(const StartupOptions& options) {
 void Shell::shut_down() {
     if (shut_down_ || screenshot_) return;
     shut_down_ = true;
+    // Closed (by a termination signal) while the first run still asks for the game: the program
+    // ends without writing the settings, as after three failed tries.
+    if (locating_first_run_) return;
     IniSettings& settings = p_.app.settings;
     if (!p_.window.is_minimised()) {
         const WindowGeometry g = p_.window.window_geometry();
@@ -106,7 +112,12 @@ void Shell::shut_down() {
              MessageIcon::warning});
 }
 
-std::optional<std::string> Shell::findEXEDir() {
+std::optional<std::string> Shell::findEXEDir(FirstRun first_run) {
+    // On the first run the program ends after the third failure; a relocation keeps the folder.
+    const std::string final_failure =
+        first_run == FirstRun::yes
+            ? "Exit. Try again when you are sure !"
+            : "Try again when you are sure !" + std::string(line_break) + "The game folder was not changed.";
     FileDialogRequest request;
     request.title = "Locate F1-2000.exe ...";
     // Relocating starts in the folder stored so far; the first run looks on drive C.
@@ -117,9 +128,14 @@ std::optional<std::string> Shell::findEXEDir() {
     request.hide_read_only = true;
     for (int attempts = 1;; ++attempts) {
         const auto chosen = p_.dialogs.open_file(request);
+        // The windows were closed meanwhile (a termination signal): ask nothing more.
+        if (shut_down_) return std::nullopt;
         if (chosen && !chosen->empty() && !(*chosen < "!")) {
-            // The folder is kept as a game-world path (Windows-1252), found again case-blind.
-            const std::string lower = to_lower_ansi(utf8_to_ansi(*chosen));
+            // The folder stays a native path (UTF-8 bytes as chosen). Its ASCII letters are
+            // lower-cased as the stored folder always was; it is found again case-blind.
+            std::string lower = *chosen;
+            for (char& c : lower)
+                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
             const auto at = lower.find("f1_2000.exe");
             if (at != std::string::npos) return lower.substr(0, at);
         }
@@ -127,13 +143,13 @@ std::optional<std::string> Shell::findEXEDir() {
             p_.dialogs.message_box({"Please locate F1-2000.exe file", MessageIcon::warning});
             continue;
         }
-        p_.dialogs.message_box({"Exit. Try again when you are sure !", MessageIcon::critical});
+        p_.dialogs.message_box({final_failure, MessageIcon::critical});
         return std::nullopt;
     }
 }
 
-bool Shell::locate_and_store() {
-    const auto dir = findEXEDir();
+bool Shell::locate_and_store(FirstRun first_run) {
+    const auto dir = findEXEDir(first_run);
     if (!dir) return false;
     IniSettings& settings = p_.app.settings;
     settings.set_setting("f1_2000_dir", *dir);
@@ -183,7 +199,7 @@ std::string Shell::native_path(const std::string& path) const {
     std::error_code ec;
     if (std::filesystem::exists(path, ec)) return path;
     // A game-world path ("C:\replays\x.vcr" under the Wine prefix, or in another letter case).
-    if (const auto found = p_.app.paths.resolve(utf8_to_ansi(path))) return found->string();
+    if (const auto found = p_.app.paths.resolve(path)) return found->string();
     return path;
 }
 

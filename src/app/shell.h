@@ -46,12 +46,14 @@ public:
     void shut_down();
     bool has_shut_down() const { return shut_down_; }
 
-    // Asks for the game's executable, three tries in all. Gives the lower-cased folder with its
-    // trailing separator, or nothing after the third failure (its message has been shown).
-    std::optional<std::string> findEXEDir();
+    enum class FirstRun { no, yes };
+    // Asks for the game's executable, three tries in all. Gives the folder (native, ASCII letters
+    // lower-cased) with its trailing separator, or nothing after the third failure (its message has
+    // been shown: on the first run that the program ends, else that the folder stays).
+    std::optional<std::string> findEXEDir(FirstRun first_run = FirstRun::no);
     // findEXEDir, then stores "f1_2000_dir" and the executable's digest (the secure hotlap
     // client's integrity check compares against it) and confirms. False when nothing was located.
-    bool locate_and_store();
+    bool locate_and_store(FirstRun first_run = FirstRun::no);
 
     // "Relocate F1-2000 exe": a failed relocation keeps the stored folder.
     void MnuRelocateF12000exe_Click();
@@ -80,6 +82,7 @@ private:
     ShellParts p_;
     bool screenshot_ = false;
     bool shut_down_ = false;
+    bool locating_first_run_ = false;
 };
 
 } // namespace tarvex

@@ -1,10 +1,10 @@
 #include "exchange/text_export.h"
 
 #include "platform/file_io.h"
+#include "platform/number_text.h"
 #include "replay/race_data.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace tarvex {
@@ -17,20 +17,18 @@ std::string print_number(float value) {
     if (v == 0) return " 0 ";
 
     // Seven significant digits, rounded once: "d.dddddde+XX".
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.6e", std::fabs(v));
-    std::string digits{buf[0]};
-    digits.append(buf + 2, 6);
-    const int exponent = std::atoi(buf + 9);
+    const std::string scientific = scientific_text(std::fabs(v), 6);
+    std::string digits{scientific[0]};
+    digits.append(scientific, 2, 6);
+    const int exponent = static_cast<int>(text_to_number(scientific.substr(scientific.find('e') + 1)));
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 
     std::string text;
     if (exponent >= 7 || exponent < -4) {
         text = digits.substr(0, 1);
         if (digits.size() > 1) text += "." + digits.substr(1);
-        char power[16];
-        std::snprintf(power, sizeof power, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-        text += power;
+        const std::string power = std::to_string(std::abs(exponent));
+        text += std::string("E") + (exponent < 0 ? '-' : '+') + (power.size() < 2 ? "0" : "") + power;
     } else if (exponent < 0) {
         text = "." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
     } else {

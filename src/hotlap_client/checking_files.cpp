@@ -269,11 +269,7 @@ std::string PlayerSetupValidation::validate(std::string_view f1_2000_dir, std::s
 
     std::string vehicle_file(car_vehicle_file);
     if (read_value(player, "[GAMEOPTIONS]", "PlayerCarEqual", 1) == "1") vehicle_file = equal_car_file();
-    if (setup_.log) {
-        // The file as it lies on disk, in the system's own spelling; the game's path when it is not there.
-        const auto on_disk = setup_.resolver.resolve_inside(f1_2000_dir, vehicle_file);
-        setup_.log(on_disk ? on_disk->string() : std::string(f1_2000_dir) + ansi_to_utf8(vehicle_file));
-    }
+    if (setup_.log) setup_.log(setup_.resolver.shown_path(f1_2000_dir, vehicle_file));
     const PrivateFolder decode_dir(setup_.work_dir);
     if (decode_dir.path().empty()) note(decode_dir.error());
 

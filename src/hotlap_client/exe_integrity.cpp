@@ -23,7 +23,7 @@ Digest digest_of(const std::optional<std::filesystem::path>& exe) {
 
 std::optional<std::filesystem::path> game_executable(const GamePathResolver& resolver,
                                                      std::string_view f1_2000_dir) {
-    return resolver.resolve(std::string(f1_2000_dir) + "f1_2000.exe");
+    return resolver.resolve_in(f1_2000_dir, "f1_2000.exe");
 }
 
 std::optional<std::string> record_exe_digest(IniSettings& settings, const GamePathResolver& resolver,

@@ -1,5 +1,7 @@
 #include "hotlap_client/file_sniffer.h"
 
+#include "platform/ansi_text.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -123,7 +125,7 @@ void FileSniffer::unload() {
 
 // The watcher's texts are UTF-8 already (see WatcherWindow).
 void FileSniffer::append_log(const std::string& line) {
-    List1->addItem(QString::fromStdString(line));
+    List1->addItem(QString::fromStdString(shown_text(line))); // log lines name native paths
 }
 
 void FileSniffer::select_last_log_line() {

@@ -35,7 +35,7 @@ public:
         std::string text = message.text;
         for (std::size_t p; (p = text.find("\r\n")) != std::string::npos;)
             text.replace(p, 2, "\n");
-        err_ << ansi_to_utf8(text) << "\n";
+        err_ << shown_text(text) << "\n";
     }
 
 private:
@@ -176,9 +176,9 @@ int run_validate(const std::vector<std::string>& args, std::ostream& out, std::o
         if (name.split) out << "  #" << name.number << "  " << ansi_to_utf8(name.team);
         out << "\n";
         for (const std::string& line : checked[c])
-            out << "  vehicle file: " << line << "\n";
+            out << "  vehicle file: " << shown_text(line) << "\n";
         for (const std::string& line : notes[c])
-            out << "  " << line << "\n";
+            out << "  " << shown_text(line) << "\n";
         out << "  " << ansi_to_utf8(race.car_validation[c]) << "\n";
     }
     return 0;

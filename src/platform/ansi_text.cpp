@@ -1,8 +1,6 @@
 #include "platform/ansi_text.h"
 
 #include <array>
-#include <cstdlib>
-#include <cstring>
 
 namespace tarvex {
 
@@ -117,31 +115,20 @@ std::string utf8_to_ansi(std::string_view text) {
     return out;
 }
 
-double text_to_number(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
-    std::string number;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) number += text[i++];
-    bool digits = false;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') number += text[i++], digits = true;
-    if (i < text.size() && text[i] == '.') {
-        number += text[i++];
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') number += text[i++], digits = true;
+bool is_utf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        std::size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+        if (len == 0 || (len == 2 && b < 0xC2) || i + len > text.size()) return false;
+        for (std::size_t k = 1; k < len; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        i += len;
     }
-    if (!digits) return 0.0;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        std::size_t j = i + 1;
-        std::string exponent = "e";
-        if (j < text.size() && (text[j] == '-' || text[j] == '+')) exponent += text[j++];
-        bool exponent_digits = false;
-        while (j < text.size() && text[j] >= '0' && text[j] <= '9') exponent += text[j++], exponent_digits = true;
-        if (exponent_digits) number += exponent;
-    }
-    return std::strtod(number.c_str(), nullptr);
+    return true;
 }
 
-std::string number_to_text(long long value) {
-    return value >= 0 ? " " + std::to_string(value) : std::to_string(value);
+std::string shown_text(std::string_view text) {
+    return is_utf8(text) ? std::string(text) : ansi_to_utf8(text);
 }
 
 } // namespace tarvex

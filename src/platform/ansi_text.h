@@ -3,6 +3,8 @@
 // Replays, hotlaps, settings and game files all hold such bytes; the core keeps them as they are
 // and only the window layer converts them for display.
 
+#include "platform/number_text.h" // numbers in text live beside the text helpers
+
 #include <string>
 #include <string_view>
 
@@ -20,11 +22,11 @@ std::string_view trim_blanks(std::string_view text);
 std::string ansi_to_utf8(std::string_view text);
 std::string utf8_to_ansi(std::string_view text);
 
-// The classic numeric reading of text: skips leading blanks, reads the longest leading part that
-// forms a decimal number (sign, digits, one ".", optional exponent) and gives 0 when there is none.
-double text_to_number(std::string_view text);
+// Whether text is well-formed UTF-8 (what native paths are).
+bool is_utf8(std::string_view text);
 
-// A number as text with one leading blank when it is 0 or more ("Car= 3", form.left " 3900").
-std::string number_to_text(long long value);
+// Messages and log lines join the game's Windows-1252 text with native (UTF-8) paths. Text that is
+// well-formed UTF-8 is shown as it is, any other as Windows-1252 (both agree on plain ASCII).
+std::string shown_text(std::string_view text);
 
 } // namespace tarvex

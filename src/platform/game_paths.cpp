@@ -41,19 +41,56 @@ SplitPath split_game_path(std::string_view path) {
     return out;
 }
 
+// A UTF-8 name folded for matching without regard to case: ASCII, Latin-1 (as the game's code page
+// folds it) and Cyrillic letters; anything else is compared as it is.
+std::u32string folded(std::string_view utf8) {
+    std::u32string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        char32_t cp = b;
+        std::size_t len = 1;
+        if ((b >> 5) == 0x6)
+            cp = b & 0x1F, len = 2;
+        else if ((b >> 4) == 0xE)
+            cp = b & 0x0F, len = 3;
+        else if ((b >> 3) == 0x1E)
+            cp = b & 0x07, len = 4;
+        for (std::size_t k = 1; k < len && i + k < utf8.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        i += len;
+        if (cp < 0x100)
+            cp = static_cast<unsigned char>(ansi_to_lower(static_cast<char>(cp)));
+        else if (cp >= 0x410 && cp <= 0x42F)
+            cp += 0x20;
+        else if (cp >= 0x400 && cp <= 0x40F)
+            cp += 0x50;
+        out += cp;
+    }
+    return out;
+}
+
+// Both names are native (UTF-8) names; bytes of names that are not UTF-8 are matched as the game's
+// code page would.
 bool names_equal_ignoring_case(std::string_view a, std::string_view b) {
+    if (is_utf8(a) && is_utf8(b)) return folded(a) == folded(b);
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (ansi_to_lower(a[i]) != ansi_to_lower(b[i])) return false;
     return true;
 }
 
-// Game paths are Windows-1252; names on disk are UTF-8. A component with only ASCII in it is
-// used as it is; others are converted before matching.
+// A component of a game-world path (Windows-1252, from inside the game's files) as a name on disk.
 std::string disk_name(std::string_view game_name) {
     for (char c : game_name)
         if (static_cast<unsigned char>(c) >= 0x80) return ansi_to_utf8(game_name);
     return std::string(game_name);
+}
+
+// A component of a native path (dialog, command line, settings) as a name on disk: UTF-8 is used
+// as it is. Settings written by earlier versions held Windows-1252 text, which is not UTF-8 when
+// it has letters beyond ASCII: such a component is converted as a game-world name is.
+std::string native_name(std::string_view name) {
+    return is_utf8(name) ? std::string(name) : ansi_to_utf8(name);
 }
 
 bool is_inside(const fs::path& inner, const fs::path& outer) {
@@ -67,8 +104,11 @@ bool is_inside(const fs::path& inner, const fs::path& outer) {
 }
 
 // Walks the components below base. With allow_missing_last the last one may not exist yet.
+// Names of native paths (trusted) keep their bytes; names of game-world paths are Windows-1252.
+enum class Names { native, game_world };
+
 std::optional<fs::path> walk(fs::path base, const std::vector<std::string>& parts, bool confine,
-                             bool allow_missing_last) {
+                             bool allow_missing_last, Names names) {
     std::size_t depth = 0;
     for (std::size_t k = 0; k < parts.size(); ++k) {
         const std::string& part = parts[k];
@@ -81,7 +121,7 @@ std::optional<fs::path> walk(fs::path base, const std::vector<std::string>& part
             base = base.parent_path();
             continue;
         }
-        const std::string name = disk_name(part);
+        const std::string name = names == Names::native ? native_name(part) : disk_name(part);
         auto found = find_entry_ignoring_case(base, name);
         if (!found) {
             if (allow_missing_last && k + 1 == parts.size()) return base / name;
@@ -129,7 +169,7 @@ std::optional<fs::path> GamePathResolver::resolve(std::string_view game_path) co
     case SplitPath::Root::absolute: base = "/"; break;
     case SplitPath::Root::relative: base = "."; break;
     }
-    return walk(base, split.parts, false, false);
+    return walk(base, split.parts, false, false, Names::native);
 }
 
 std::optional<fs::path> GamePathResolver::resolve_for_create(std::string_view game_path) const {
@@ -143,8 +183,8 @@ std::optional<fs::path> GamePathResolver::resolve_for_create(std::string_view ga
     for (const auto& p : split.parts) folder_text += p + "/";
     const auto folder = folder_text.empty() ? std::optional<fs::path>(".") : resolve(folder_text);
     if (!folder) return std::nullopt;
-    if (auto existing = find_entry_ignoring_case(*folder, disk_name(last))) return existing;
-    return *folder / disk_name(last);
+    if (auto existing = find_entry_ignoring_case(*folder, native_name(last))) return existing;
+    return *folder / native_name(last);
 }
 
 std::optional<fs::path> GamePathResolver::resolve_inside(std::string_view game_dir,
@@ -153,7 +193,7 @@ std::optional<fs::path> GamePathResolver::resolve_inside(std::string_view game_d
     if (split.root != SplitPath::Root::relative || split.parts.empty()) return std::nullopt;
     const auto dir = resolve(game_dir);
     if (!dir) return std::nullopt;
-    const auto file = walk(*dir, split.parts, true, false);
+    const auto file = walk(*dir, split.parts, true, false, Names::game_world);
     if (!file) return std::nullopt;
     std::error_code ec;
     if (!fs::is_regular_file(*file, ec)) return std::nullopt;
@@ -163,6 +203,29 @@ std::optional<fs::path> GamePathResolver::resolve_inside(std::string_view game_d
     const fs::path real_file = fs::canonical(*file, ec);
     if (ec || !is_inside(real_file, real_dir)) return std::nullopt;
     return file;
+}
+
+std::optional<fs::path> GamePathResolver::resolve_in(std::string_view native_dir,
+                                                     std::string_view relative) const {
+    const SplitPath split = split_game_path(relative);
+    if (split.root != SplitPath::Root::relative) return std::nullopt;
+    const auto dir = resolve(native_dir);
+    if (!dir) return std::nullopt;
+    return walk(*dir, split.parts, false, false, Names::game_world);
+}
+
+std::string GamePathResolver::shown_path(std::string_view native_dir, std::string_view relative) const {
+    if (const auto found = resolve_in(native_dir, relative)) return found->string();
+    const SplitPath dir = split_game_path(native_dir);
+    const SplitPath rel = split_game_path(relative);
+    std::string text;
+    if (dir.root == SplitPath::Root::drive) text = std::string(1, dir.drive) + ":";
+    for (const auto& part : dir.parts)
+        text += "/" + native_name(part);
+    if (dir.root == SplitPath::Root::relative && !text.empty()) text.erase(0, 1);
+    for (const auto& part : rel.parts)
+        text += "/" + disk_name(part);
+    return text;
 }
 
 std::optional<fs::path> GamePathResolver::resolve_joined_inside(std::string_view game_dir,

@@ -1,5 +1,7 @@
 #include "platform/scripted_dialogs.h"
 
+#include <utility>
+
 namespace tarvex {
 
 std::vector<Message> ScriptedDialogs::messages() const {
@@ -34,6 +36,7 @@ std::optional<std::string> ScriptedDialogs::open_file(const FileDialogRequest& r
     Shown& shown = shown_.emplace_back();
     shown.kind = Shown::Kind::open;
     shown.request = request;
+    if (while_open_) std::exchange(while_open_, nullptr)();
     return next_answer();
 }
 
@@ -41,6 +44,7 @@ std::optional<std::string> ScriptedDialogs::save_file(const FileDialogRequest& r
     Shown& shown = shown_.emplace_back();
     shown.kind = Shown::Kind::save;
     shown.request = request;
+    if (while_open_) std::exchange(while_open_, nullptr)();
     return next_answer();
 }
 

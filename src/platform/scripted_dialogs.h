@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace tarvex {
@@ -19,6 +20,8 @@ public:
     };
 
     void answer(std::optional<std::string> next) { answers_.push_back(std::move(next)); }
+    // Runs while the next file dialog is open (then is cleared): what happens meanwhile elsewhere.
+    void while_next_file_dialog(std::function<void()> action) { while_open_ = std::move(action); }
     const std::vector<Shown>& shown() const { return shown_; }
     std::vector<Message> messages() const;
     int beeps() const { return beeps_; }
@@ -33,6 +36,7 @@ public:
 private:
     std::optional<std::string> next_answer();
     std::deque<std::optional<std::string>> answers_;
+    std::function<void()> while_open_;
     std::vector<Shown> shown_;
     int beeps_ = 0;
 };

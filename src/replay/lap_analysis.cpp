@@ -1,9 +1,10 @@
 #include "replay/lap_analysis.h"
 
+#include "platform/number_text.h"
 #include "replay/race_data.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace tarvex {
 
@@ -170,9 +171,10 @@ std::string tform(double xtime) {
     const double rest_ms = ms - minutes * 60000;
     const long long sec = static_cast<long long>(rest_ms) / 1000;
     const long long milli = static_cast<long long>(rest_ms) % 1000;
-    char text[64];
-    std::snprintf(text, sizeof text, "%.0f.%02lld.%03lld", minutes, sec, milli);
-    return text;
+    const std::string sec_text = std::to_string(sec);
+    const std::string milli_text = std::to_string(milli);
+    return fixed_text(minutes, 0) + "." + std::string(2 - std::min<std::size_t>(2, sec_text.size()), '0') +
+           sec_text + "." + std::string(3 - std::min<std::size_t>(3, milli_text.size()), '0') + milli_text;
 }
 
 } // namespace tarvex

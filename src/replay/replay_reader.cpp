@@ -10,7 +10,7 @@ namespace {
 
 Message string_too_long() {
     return {"Ooops...Error in File " + std::string(line_break) + "[header string too long]" +
-                std::string(line_break) + "Must stop now!",
+                std::string(line_break) + "The replay was not loaded.",
             MessageIcon::critical};
 }
 

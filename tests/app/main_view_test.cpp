@@ -9,6 +9,7 @@
 #include "platform/qt_application.h"
 #include "platform/scripted_dialogs.h"
 #include "replay_generator.h"
+#include "standin_install.h"
 #include "views/table/timing_table.h"
 
 #include <map>
@@ -305,6 +306,35 @@ TEST_F(MainViewTest, ScreenshotRendersTheStoredSizeWithoutADialog) {
 }
 
 // Whether the process has installed its own handler for signal (its "SigCgt" mask in /proc).
+TEST_F(MainViewTest, TheAiLineIsDrawnFromAGameFolderWithACyrillicName) {
+    const fs::path game = dir / "\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B" / "F1 2000"; // "Igry", UTF-8
+    tools::InstallOptions options;
+    options.quick = true;
+    ASSERT_FALSE(tools::make_installation(game, options));
+    std::ofstream(dir / "config.ini", std::ios::binary)
+        << "[TARVEX]\r\nf1_2000_dir : " << game.string() << "/\r\nview_AI_line : True\r\n";
+    window = std::make_unique<MainView>(folders, &dialogs);
+    ASSERT_EQ(start({(game / "replay" / "mnca_race.vcr").string()}), StartupResult::running);
+    ASSERT_GT(window->state().program.race.num_cars, 0);
+    // Hide every lap: the laps follow the AI line and would cover it.
+    for (auto& car : window->state().program.race.lap_colour)
+        for (auto& colour : car)
+            colour = colour > 0 ? -colour : colour;
+    const auto ai_pixels = [&] {
+        window->views().redraw_track();
+        const QImage map = window->findChild<SurfaceWidget*>(QStringLiteral("trackView"))->picture();
+        int count = 0;
+        for (int y = 0; y < map.height(); ++y)
+            for (int x = 0; x < map.width(); ++x)
+                count += map.pixel(x, y) == qRgb(100, 40, 40);
+        return count;
+    };
+    EXPECT_GT(ai_pixels(), 200);
+    window->state().view.view_ai_line = false;
+    EXPECT_EQ(ai_pixels(), 0);
+    EXPECT_EQ(window->state().program.flags.f1_2000_dir, game.string() + "/") << "kept as it is";
+}
+
 bool catches_signal(qint64 pid, int signal) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);)

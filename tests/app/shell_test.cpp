@@ -208,6 +208,25 @@ TEST_F(ShellTest, ShutdownRunsOnceAndReportsAFileThatCannotBeWritten) {
     EXPECT_TRUE(rig.shell.has_shut_down());
 }
 
+// A termination signal closes the windows (and so runs the shutdown) while a dialog is open.
+TEST_F(ShellTest, ATerminationWhileTheFirstRunAsksForTheGameEndsWithoutWritingOrAskingMore) {
+    rig.dialogs.while_next_file_dialog([&] { rig.shell.shut_down(); });
+    rig.dialogs.answer(std::nullopt); // the closed dialog gives nothing
+    EXPECT_EQ(start(), StartupResult::ended);
+    EXPECT_EQ(rig.dialogs.shown().size(), 2u) << "the first-run message and one file dialog, nothing after";
+    EXPECT_FALSE(fs::exists(config)) << "as after three failed tries, nothing is written";
+}
+
+TEST_F(ShellTest, ATerminationWhileRelocatingKeepsTheFolderAndAsksNothingMore) {
+    write_config("f1_2000_dir : c:\\games\\f1-2000\\\r\n");
+    ASSERT_EQ(start(), StartupResult::running);
+    rig.dialogs.while_next_file_dialog([&] { rig.shell.shut_down(); });
+    rig.dialogs.answer(std::nullopt);
+    rig.shell.MnuRelocateF12000exe_Click();
+    EXPECT_EQ(rig.dialogs.shown().size(), 1u);
+    EXPECT_NE(read_config().find("f1_2000_dir : c:\\games\\f1-2000\\"), std::string::npos);
+}
+
 TEST_F(ShellTest, RelocateThatFailsKeepsTheStoredFolder) {
     write_config("f1_2000_dir : c:\\games\\f1-2000\\\r\n");
     ASSERT_EQ(start(), StartupResult::running);
@@ -215,15 +234,16 @@ TEST_F(ShellTest, RelocateThatFailsKeepsTheStoredFolder) {
     rig.dialogs.answer(std::nullopt);
     rig.dialogs.answer(std::nullopt);
     rig.shell.MnuRelocateF12000exe_Click();
-    EXPECT_EQ(rig.dialogs.messages().back().text, "Exit. Try again when you are sure !");
+    EXPECT_EQ(rig.dialogs.messages().back().text,
+              "Try again when you are sure !\r\nThe game folder was not changed.");
     EXPECT_EQ(rig.app->program.flags.f1_2000_dir, "c:\\games\\f1-2000\\");
     EXPECT_FALSE(rig.shell.has_shut_down());
-    rig.shell.shut_down();
-    EXPECT_NE(read_config().find("f1_2000_dir : c:\\games\\f1-2000\\"), std::string::npos);
 
     rig.dialogs.answer("D:\\F1\\f1_2000.exe");
     rig.shell.MnuRelocateF12000exe_Click();
     EXPECT_EQ(rig.app->program.flags.f1_2000_dir, "d:\\f1\\");
+    rig.shell.shut_down();
+    EXPECT_NE(read_config().find("f1_2000_dir : d:\\f1\\"), std::string::npos);
 }
 
 // Locating the game (first run and "Relocate F1-2000 exe") stores the digest of the executable it
@@ -480,10 +500,30 @@ TEST_F(ShellTest, GameWorldPathsOnTheCommandLineAreFoundUnderTheWinePrefix) {
     EXPECT_TRUE(rig.dialogs.shown().empty());
 }
 
-TEST_F(ShellTest, GameFolderWithAccentsIsKeptInTheGamesCharacterSet) {
-    rig.dialogs.answer("/home/Ren\xC3\xA9/F1-2000/F1_2000.EXE"); // UTF-8 from the file dialog
-    ASSERT_EQ(start(), StartupResult::running);
-    EXPECT_EQ(rig.app->program.flags.f1_2000_dir, "/home/ren\xE9/f1-2000/");
+TEST_F(ShellTest, GameFolderKeepsItsNativeNameInAnyAlphabet) {
+    // UTF-8 from the file dialog; only ASCII letters are lower-cased, nothing becomes "?".
+    struct Case {
+        const char* chosen;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"/home/Ren\xC3\xA9/F1-2000/F1_2000.EXE", "/home/ren\xC3\xA9/f1-2000/"},
+        {"/home/\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B/F1 2000/f1_2000.exe",
+         "/home/\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B/f1 2000/"},
+        {"/gry/Wy\xC5\x9B"
+         "cig \xC5\x81\xC3\xB3"
+         "d\xC5\xBA/F1_2000.exe",
+         "/gry/wy\xC5\x9B"
+         "cig \xC5\x81\xC3\xB3"
+         "d\xC5\xBA/"},
+        {"/\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0/F1_2000.exe", "/\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0/"},
+    };
+    for (const Case& c : cases) {
+        rig.dialogs.answer(c.chosen);
+        const auto dir = rig.shell.findEXEDir();
+        ASSERT_TRUE(dir) << c.chosen;
+        EXPECT_EQ(*dir, c.stored);
+    }
 }
 
 } // namespace

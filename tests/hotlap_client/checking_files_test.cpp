@@ -113,7 +113,7 @@ TEST_F(ValidateCar, EverythingInOrder) {
                                     std::to_string(TARVEX_VERSION_MINOR) + ")");
     EXPECT_EQ(validate(), "VEH: ok;  TRACK: ok;  HELP: none " + version_suffix());
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0], game.disk(g01).string()); // the file as it lies on disk
+    EXPECT_EQ(log[0], game.disk(g01).string()) << "the native path, as it is on disk";
     // The decoded vehicle templates are removed; nothing is decoded into the templates folder.
     EXPECT_FALSE(fs::exists(game.work / "g01gpxa.veh"));
     EXPECT_FALSE(fs::exists(game.work / "default.vhs"));

@@ -69,9 +69,9 @@ struct ClientRun {
 // Installs the stand-in game, opens the client in hotlap mode and lets the timer tick until a
 // replay was handled (or the limit passes).
 ClientRun run_client(const testing::TempDir& dir, ShiftedClock& clock, const tools::StandinConfig& config,
-                     std::chrono::seconds limit) {
+                     std::chrono::seconds limit, const std::string& folder = "F1-2000") {
     ClientRun run;
-    run.game = dir / "F1-2000";
+    run.game = dir / folder;
     tools::InstallOptions options;
     options.quick = true;
     options.game_program = TARVEX_STANDIN_GAME;
@@ -161,6 +161,25 @@ TEST(ClientEndToEnd, TheStandInGamesReplayIsFoundAwaitedLoadedAndValidated) {
     ASSERT_NE(found, run.log.end()) << ::testing::PrintToString(run.log);
     EXPECT_THAT(*found, ::testing::HasSubstr((run.game / "replay" / "HOTLAP_").string()));
     EXPECT_THAT(run.log, ::testing::Contains("F12000.exe checked - passed"));
+    expect_verdicts(run);
+}
+
+TEST(ClientEndToEnd, AGameFolderWithACyrillicNameWorksAsALatinOne) {
+    const testing::TempDir dir;
+    ShiftedClock clock;
+    clock.offset = std::chrono::seconds(-3);
+    clock.offset_once_found = std::chrono::seconds(30);
+    tools::StandinConfig config;
+    config.delay_seconds = 0.2;
+    config.record_seconds = 1;
+    const std::string folder = "\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B/F1 2000"; // "Igry/F1 2000", UTF-8
+    const ClientRun run = run_client(dir, clock, config, std::chrono::seconds(20), folder);
+    EXPECT_THAT(run.log, ::testing::Contains("F12000.exe checked - passed"))
+        << ::testing::PrintToString(run.log);
+    const auto found = std::find_if(run.log.begin(), run.log.end(),
+                                    [](const std::string& l) { return l.starts_with("Found new File ..."); });
+    ASSERT_NE(found, run.log.end()) << ::testing::PrintToString(run.log);
+    EXPECT_THAT(*found, ::testing::HasSubstr(folder + "/replay/HOTLAP_"));
     expect_verdicts(run);
 }
 

@@ -71,6 +71,26 @@ TEST_F(ValidateCommand, PrintsEveryCarsValidationText) {
     EXPECT_TRUE(err.str().empty());
 }
 
+TEST_F(ValidateCommand, AGameFolderWithACyrillicNameGivesTheSameVerdicts) {
+    const fs::path cyrillic = dir / "\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B" / "F1 2000"; // "Igry"
+    tools::InstallOptions options;
+    options.quick = true;
+    ASSERT_FALSE(tools::make_installation(cyrillic, options));
+    const auto verdicts = [&](const fs::path& game) {
+        EXPECT_EQ(run({"validate", "--game", game.string(), "--templates", TARVEX_SHIPPED_TEMPLATES,
+                       (dir / "hotlap.vcr").string()}),
+                  0)
+            << err.str();
+        std::string text = out.str();
+        for (std::size_t at; (at = text.find(game.string())) != std::string::npos;)
+            text.replace(at, game.string().size(), "GAME");
+        return text;
+    };
+    const std::string latin = verdicts(dir / "game");
+    EXPECT_THAT(latin, HasSubstr("VEH: ok;  TRACK: ok;  HELP: none"));
+    EXPECT_EQ(verdicts(cyrillic), latin);
+}
+
 TEST_F(ValidateCommand, AChangedGameFileShowsInTheVerdict) {
     std::string engine = tools::vehicle_file_content(tools::season_cars()[12]);
     const auto at = engine.find("[ENGINE]");

@@ -90,5 +90,45 @@ TEST_F(GamePaths, FilesAboutToBeWrittenReuseAnExistingNameOrKeepTheirOwn) {
     EXPECT_FALSE(resolver.resolve_for_create((game / "nofolder" / "x.vcr").string()));
 }
 
+// A game folder whose name is outside Windows-1252: native (UTF-8) names are used as they are, the
+// names read from the game's files (Windows-1252) are converted, and the two meet in one path.
+TEST(GamePathsNative, AGameFolderInAnyAlphabetIsFoundWithTheGamesOwnRelativePaths) {
+    TempDir dir;
+    const std::string folders[] = {
+        "\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B/F1 2000", // Cyrillic "Igry"
+        "Wy\xC5\x9B"
+        "cigi \xC5\x81\xC3\xB3"
+        "d\xC5\xBA/F1 2000",                            // Polish
+        "\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0/F1 2000", // Japanese
+        "Ren\xC3\xA9/F1 2000",                          // Latin-1 letters, in UTF-8
+    };
+    GamePathResolver resolver(dir / "prefix");
+    for (const std::string& folder : folders) {
+        dir.write(folder + "/F1_2000.exe", "MZ");
+        dir.write(folder + "/Save/J\xC3\xBCrgen/J\xC3\xBCrgen.PLR", "[DRIVINGAIDS]");
+        dir.write(folder + "/Replay/Race.vcr", "x");
+        const std::string game_dir = (dir / folder).string() + "/";
+        std::string lower = game_dir; // as the settings hold it: ASCII letters lower-cased
+        for (char& c : lower)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        for (const std::string& stored : {game_dir, lower}) {
+            EXPECT_EQ(resolver.resolve_in(stored, "f1_2000.exe"), dir / folder / "F1_2000.exe") << stored;
+            EXPECT_EQ(resolver.resolve_in(stored, "replay\\"), dir / folder / "Replay") << stored;
+            EXPECT_EQ(resolver.resolve(stored + "replay\\race.vcr"), dir / folder / "Replay" / "Race.vcr");
+            // The player file's name comes from a replay, in the game's code page.
+            EXPECT_EQ(resolver.resolve_inside(stored, "save\\J\xFCrgen\\J\xFCrgen.plr"),
+                      dir / folder / "Save" / "J\xC3\xBCrgen" / "J\xC3\xBCrgen.PLR")
+                << stored;
+            EXPECT_FALSE(resolver.resolve_inside(stored, "..\\..\\outside"));
+        }
+        EXPECT_EQ(resolver.shown_path(game_dir, "season00\\absent\\X.VEH"),
+                  (dir / folder).string() + "/season00/absent/X.VEH")
+            << "native separators, even for a file that is not there";
+    }
+    // Settings written by earlier versions hold a folder in Windows-1252: still found.
+    EXPECT_EQ(resolver.resolve((dir / "Ren\xE9").string() + "/f1 2000/f1_2000.exe"),
+              dir / "Ren\xC3\xA9/F1 2000" / "F1_2000.exe");
+}
+
 } // namespace
 } // namespace tarvex

@@ -64,7 +64,8 @@ TEST_F(ReplayReader, StringOf200BytesIsAcceptedAnd201Refused) {
     const RaceSnapshot before = snapshot(race());
     const auto refused = load(replay_with_cars("MONZ", {{std::string(201, 'a'), "#1 T", "v"}}));
     ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->text, "Ooops...Error in File \r\n[header string too long]\r\nMust stop now!");
+    EXPECT_EQ(refused->text,
+              "Ooops...Error in File \r\n[header string too long]\r\nThe replay was not loaded.");
     EXPECT_EQ(refused->icon, MessageIcon::critical);
     EXPECT_EQ(snapshot(race()), before);
 }

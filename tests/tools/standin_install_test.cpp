@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <clocale>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -276,6 +277,22 @@ TEST(StandinGame, RefusesPathsOutsideItsFolder) {
     GameRun game(dir.path() / "inner" / "f1_2000.exe");
     EXPECT_EQ(game.wait(10), 1);
     EXPECT_FALSE(fs::exists(dir.path() / "elsewhere" / "b.vcr"));
+}
+
+// The generators run inside programs that take their locale from the environment (the tests):
+// a German session must not put decimal commas into the game's files.
+TEST(StandinFiles, AreWrittenTheSameInAGermanLocale) {
+    const SeasonCar& car = season_cars()[3];
+    const CircuitGeometry* circuit = circuit_geometry("monz");
+    ASSERT_NE(circuit, nullptr);
+    const std::string vehicle = vehicle_file_content(car), ai = ai_line_content(*circuit);
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        GTEST_SKIP() << "no de_DE.UTF-8 locale (scripts/setup makes it)";
+    const std::string german_vehicle = vehicle_file_content(car), german_ai = ai_line_content(*circuit);
+    std::setlocale(LC_ALL, before.c_str());
+    EXPECT_EQ(german_vehicle, vehicle);
+    EXPECT_EQ(german_ai, ai);
 }
 
 } // namespace

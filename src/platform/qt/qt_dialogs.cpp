@@ -71,7 +71,7 @@ void prepare_file_dialog(QFileDialog& dialog, const FileDialogRequest& request, 
             folder = native.isDir() ? native.absoluteFilePath() : native.absolutePath();
             break;
         }
-        if (const auto found = resolver.resolve(utf8_to_ansi(wanted))) {
+        if (const auto found = resolver.resolve(wanted)) {
             const QFileInfo info(QString::fromStdString(found->string()));
             folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
             break;

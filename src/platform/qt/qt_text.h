@@ -17,9 +17,10 @@ inline std::string from_qt(const QString& text) {
     return utf8_to_ansi(text.toStdString());
 }
 
-// Message text for a dialog: line breaks "\r\n" (and a lone "\r") become "\n".
+// Message text for a dialog: line breaks "\r\n" (and a lone "\r") become "\n". Native paths in
+// it are UTF-8 (see shown_text).
 inline QString message_to_qt(std::string_view ansi) {
-    QString text = to_qt(ansi);
+    QString text = QString::fromStdString(shown_text(ansi));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;

@@ -76,10 +76,15 @@ QPointF SurfaceWidget::to_logical(QPointF pixel) const {
     return {left_ + pixel.x() * width_ / pixel_width(), top_ + pixel.y() * height_ / pixel_height()};
 }
 
+double SurfaceWidget::device_ratio() const {
+    const double ratio = devicePixelRatioF();
+    return ratio > 0 && std::isfinite(ratio) ? ratio : 1.0;
+}
+
 void SurfaceWidget::fit_image() {
-    // On a high-density screen the picture has the screen's pixels; drawing stays in widget pixels.
-    const qreal ratio = devicePixelRatioF();
-    const QSize size = QSize(pixel_width(), pixel_height()) * ratio;
+    const double ratio = device_ratio();
+    const QSize size(static_cast<int>(std::ceil(pixel_width() * ratio)),
+                     static_cast<int>(std::ceil(pixel_height() * ratio)));
     if (image_.size() == size && image_.devicePixelRatio() == ratio) return;
     QImage resized(size, QImage::Format_RGB32);
     resized.setDevicePixelRatio(ratio);
@@ -128,6 +133,8 @@ void SurfaceWidget::apply_pen(QPainter& p, Rgb colour, int width, DrawMode mode)
     if (!applied_.valid || applied_.colour != colour || applied_.width != width) {
         QPen pen(to_colour(colour));
         pen.setWidth(width);
+        // One pixel stays one device pixel thin; wider pens are in the widget's pixels and scale.
+        pen.setCosmetic(width == 1);
         pen.setCapStyle(Qt::RoundCap);
         pen.setJoinStyle(Qt::RoundJoin);
         p.setPen(pen);
@@ -318,6 +325,23 @@ void SurfaceWidget::mouseMoveEvent(QMouseEvent* event) {
 void SurfaceWidget::mouseReleaseEvent(QMouseEvent* event) {
     const QPointF at = to_logical(event->position());
     emit mouse_up(button_code(event->button()), shift_code(event->modifiers()), at.x(), at.y());
+}
+
+bool SurfaceWidget::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    // Sent when the widget's window has moved to a screen of another device pixel ratio.
+    bool screen_changed = event->type() == QEvent::ScreenChangeInternal;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    screen_changed = screen_changed || event->type() == QEvent::DevicePixelRatioChange;
+#endif
+    if (screen_changed && image_.devicePixelRatio() != device_ratio()) {
+        end_painting();
+        image_ = QImage(); // not scaled up: drawn again at the new ratio
+        fit_image();
+        update();
+        emit resolution_changed();
+    }
+    return handled;
 }
 
 void SurfaceWidget::keyPressEvent(QKeyEvent* event) {

@@ -3,6 +3,9 @@
 // image that is painted on every expose). Logical coordinates map linearly onto the widget; mouse
 // positions are reported in them. The not-XOR mode turns each pixel into NOT (pen XOR pixel), so
 // a rubber band drawn twice vanishes.
+// On a high-density screen (device pixel ratio 1.25, 2, ...) the backing image has the screen's
+// device pixels, so lines and text are as fine as the screen: pixel_width() and the coordinates
+// stay in the widget's (logical) pixels, a 1-pixel pen draws one device pixel, wider pens scale.
 
 #include "platform/drawing_surface.h"
 
@@ -24,7 +27,7 @@ public:
     explicit SurfaceWidget(QWidget* parent = nullptr);
     ~SurfaceWidget() override;
 
-    // The picture as drawn so far.
+    // The picture as drawn so far, in device pixels (its devicePixelRatio() says how many per pixel).
     QImage picture();
     // Give the widget the keyboard focus whenever the mouse moves over it.
     void set_focus_on_mouse_move(bool on) { focus_on_move_ = on; }
@@ -72,6 +75,9 @@ signals:
     void key_press(char key);
     // The mouse wheel turned by whole notches (15 degrees each; > 0 away from the user) over (x, y).
     void wheel_turned(int notches, int shift, double x, double y);
+    // The device pixel ratio changed (the window moved to another screen): the picture has been
+    // cleared at the new ratio and wants redrawing.
+    void resolution_changed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -81,6 +87,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     QPainter& painter();
@@ -91,6 +98,7 @@ private:
     void apply_pen(QPainter& p, Rgb colour, int width, DrawMode mode);
     void flush_lines();
     double dots_per_inch() const;
+    double device_ratio() const;
 
     QImage image_;
     QPainter painter_;

@@ -1,7 +1,8 @@
 #include "views/graph/view_window.h"
 
+#include "platform/number_text.h"
+
 #include <cmath>
-#include <cstdio>
 
 namespace tarvex {
 
@@ -34,9 +35,7 @@ double round_half_even(double value) {
 }
 
 std::string format_one_decimal(double value) {
-    char text[400]; // "%.1f" of the largest double is 312 characters
-    std::snprintf(text, sizeof text, "%.1f", value);
-    std::string s = text;
+    std::string s = fixed_text(value, 1);
     if (s == "-0.0") s = "0.0"; // a value that rounds to zero carries no sign
     return s;
 }

@@ -31,13 +31,6 @@ const char* state_word(CarState state) {
 
 } // namespace
 
-std::string fixed_text(double value, int decimals) {
-    if (!std::isfinite(value)) return "-";
-    char buf[400];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-    return ec == std::errc() ? std::string(buf, end) : "-";
-}
-
 std::string race_time_text(double seconds) {
     if (!std::isfinite(seconds)) return "-";
     const bool negative = seconds < 0;
@@ -54,6 +47,7 @@ std::string race_time_text(double seconds) {
 
 std::string gap_text(const std::optional<double>& seconds) {
     if (!seconds) return "";
+    if (!std::isfinite(*seconds)) return "-";
     return "+" + fixed_text(*seconds, 3);
 }
 

@@ -2,15 +2,13 @@
 // Numbers of the playback written as text: the race time, gaps and the order in JSON. Written with
 // std::to_chars, so the text is the same under every locale (a point, never a comma).
 
+#include "platform/number_text.h"
 #include "views/playback/race_progress.h"
 
 #include <optional>
 #include <string>
 
 namespace tarvex {
-
-// A number with a fixed count of decimals: 12.5 with 3 gives "12.500".
-std::string fixed_text(double value, int decimals);
 
 // The race time as minutes, a colon and seconds with one decimal: 754.25 gives "12:34.3";
 // an hour or more gives "1:02:34.3".

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <filesystem>
 #include <vector>
 
@@ -99,6 +100,23 @@ TEST_F(AiLineFile, AMissingFileLeavesNoWaypoints) {
     EXPECT_EQ(ai.ai_count, 0);
     read_ai_line(ai, root / "outside.aiw");
     EXPECT_EQ(waypoints(ai), (Points{{9, 9}}));
+}
+
+TEST_F(AiLineFile, AGameFolderWithACyrillicNameReadsTheSameLine) {
+    const std::string folder = "\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B/F1 2000"; // "Igry/F1 2000", UTF-8
+    root.write(folder + "/Season00/Tracks/Monz.AIW", "wp_pos=(1,0,2)\r\nwp_pos=(3,0,4)\r\n");
+    read_ai_line(ai, resolver, (root / folder).string() + "/", "season00\\tracks\\monz.aiw");
+    EXPECT_EQ(waypoints(ai), (Points{{1, 2}, {3, 4}}));
+}
+
+TEST(ParseAiLine, DecimalsReadTheSameInAGermanLocale) {
+    // Qt takes the C library's locale from the environment: a German session reads "," as its point.
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        GTEST_SKIP() << "no de_DE.UTF-8 locale (scripts/setup makes it)";
+    const auto german = parsed("wp_pos=(-1204.5,12.0,833.25)\r\nwp_pos=(-1200.75,0,830.5)\r\n");
+    std::setlocale(LC_ALL, before.c_str());
+    EXPECT_EQ(german, (Points{{-1204.5, 833.25}, {-1200.75, 830.5}}));
 }
 
 } // namespace
