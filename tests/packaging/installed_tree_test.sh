@@ -124,7 +124,7 @@ completion=$(
         source "$1"
         complete_words() { COMP_WORDS=("$@"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); COMPREPLY=(); _tarvex_cli; printf "%s|" "${COMPREPLY[@]}"; }
         echo "commands: $(complete_words tarvex-cli "")"
-        echo "options: $(for c in laps export-lap validate; do complete_words tarvex-cli "$c" -; done)"
+        echo "options: $(for c in laps export-lap telemetry validate order; do complete_words tarvex-cli "$c" -; done)"
         echo "laps files: $(complete_words tarvex-cli laps "")"
         echo "validate files: $(complete_words tarvex-cli validate "")"
         echo "output: $(complete_words tarvex-cli export-lap -o "")"
@@ -148,8 +148,8 @@ zsh_line() { # command line -> the matches, joined by "|"
     timeout 60 zsh -f "$(dirname "$0")/zsh_complete.zsh" "$prefix/share/zsh/vendor-completions" "$tmp/files" "$1" |
         sed 's/\\ / /g' | tr '\n' '|'
 }
-[ "$(zsh_line "tarvex-cli ")" = "export-lap|help|laps|validate|" ] || fail "zsh completes commands '$(zsh_line "tarvex-cli ")'"
-zsh_options=$(for c in laps export-lap validate; do zsh_line "tarvex-cli $c -"; done | tr '|' '\n' | sed '/^$/d' | sort -u | tr '\n' '|')
+[ "$(zsh_line "tarvex-cli ")" = "export-lap|help|laps|order|telemetry|validate|" ] || fail "zsh completes commands '$(zsh_line "tarvex-cli ")'"
+zsh_options=$(for c in laps export-lap telemetry validate order; do zsh_line "tarvex-cli $c -"; done | tr '|' '\n' | sed '/^$/d' | sort -u | tr '\n' '|')
 [ "$zsh_options" = "$help_options" ] || fail "zsh offers options '$zsh_options', --help lists '$help_options'"
 [ "$(zsh_line "tarvex-cli laps ")" = "FAST.LAP|MONZ_RACE.VCR|Race One.Vcr|fast.lap|race.vcr|sub folder|" ] ||
     fail "zsh: laps completes '$(zsh_line "tarvex-cli laps ")'"

@@ -26,7 +26,7 @@ _tarvex_cli() {
     fi
 
     if ((cword == 1)); then
-        COMPREPLY=($(compgen -W 'laps export-lap validate help --help' -- "$cur"))
+        COMPREPLY=($(compgen -W 'laps export-lap telemetry validate order help --help' -- "$cur"))
         return
     fi
 
@@ -34,7 +34,7 @@ _tarvex_cli() {
     case $command in
     laps)
         if [[ $cur == -* ]]; then
-            COMPREPLY=($(compgen -W '--json --help' -- "$cur"))
+            COMPREPLY=($(compgen -W '--json --csv --help' -- "$cur"))
         else
             _tarvex_cli_files '*.@(vcr|lap)'
         fi
@@ -55,6 +55,21 @@ _tarvex_cli() {
             _tarvex_cli_files '*.@(vcr|lap)'
         fi
         ;;
+    telemetry)
+        case $prev in
+        --car | --lap | --ref)
+            return # a number, or CAR:LAP
+            ;;
+        esac
+        # ":" breaks words, so "--ref 1:2" reaches here as "--ref" "1" ":" "2".
+        [[ $prev == : && ${words[cword - 3]} == --ref ]] && return
+        [[ $cur == : && ${words[cword - 2]} == --ref ]] && return
+        if [[ $cur == -* ]]; then
+            COMPREPLY=($(compgen -W '--car --lap --ref --mph --help' -- "$cur"))
+        else
+            _tarvex_cli_files '*.@(vcr|lap)'
+        fi
+        ;;
     validate)
         case $prev in
         --game | --templates)
@@ -68,6 +83,18 @@ _tarvex_cli() {
             COMPREPLY=($(compgen -W '--game --templates --help' -- "$cur"))
         else
             _tarvex_cli_files '*.vcr'
+        fi
+        ;;
+    order)
+        case $prev in
+        --at)
+            return # a race time in seconds
+            ;;
+        esac
+        if [[ $cur == -* ]]; then
+            COMPREPLY=($(compgen -W '--at --json --help' -- "$cur"))
+        else
+            _tarvex_cli_files '*.@(vcr|lap)'
         fi
         ;;
     esac
