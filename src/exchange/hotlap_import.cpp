@@ -12,11 +12,11 @@ namespace tarvex {
 
 namespace {
 
-// Positions as the replay reader stores them: anything below -1000000, or not a number, is
+// Positions as the replay reader stores them: anything below -1000000, not a number or infinite is
 // -1000000 (an invalid position, which marks its lap as a pit lap).
 float raise_position(float v) {
     constexpr float lowest_position = -1000000.0f;
-    return (std::isnan(v) || v < lowest_position) ? lowest_position : v;
+    return (!std::isfinite(v) || v < lowest_position) ? lowest_position : v;
 }
 
 // Checks a read hotlap against the race data; the message when it cannot be added.

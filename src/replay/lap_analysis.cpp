@@ -2,6 +2,7 @@
 
 #include "replay/race_data.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -10,9 +11,10 @@ namespace tarvex {
 namespace {
 
 constexpr double refine_step = 0.0003;
-// A segment longer than this many refinement steps (about five minutes between two samples, only
-// found in damaged files) is walked with a coarser step so analysis always ends.
-constexpr double max_refine_steps = 1e6;
+// The refinement walks at most this many steps per segment: 0.6 s at the 0.0003 s step, four times
+// the longest sample interval the game writes. A longer segment (only in damaged or crafted files)
+// is walked with a coarser step, so a crossing never costs more than a few thousand points.
+constexpr double max_refine_steps = 2000;
 constexpr double pit_x = -99999;
 constexpr double min_lap_seconds = 45;
 
@@ -32,19 +34,24 @@ double line_excess(const Line& line, double x, double z) {
 
 // Walks time from t(a) to t(b) in 0.0003 s steps along the segment between samples a and b and
 // keeps the moment closest to the line in the sum-of-distances sense (strictly better only, so
-// ties keep the earliest moment).
+// ties keep the earliest moment). The walk is bounded whatever the times hold: a segment whose
+// times are not finite or run backwards is no candidate, and the walk stops after
+// max_refine_steps + 1 points or as soon as a step no longer moves the time (huge times).
 void refine_segment(const RaceData& race, int c, int a, int b, const Line& line, Refined& best) {
     const double ta = race.car_data(sample_time, a, c);
     const double tb = race.car_data(sample_time, b, c);
-    if (!(tb >= ta)) return; // no step when t(b) < t(a) (or either is not a number)
+    if (!std::isfinite(ta) || !std::isfinite(tb) || !(tb >= ta)) return;
     const double span = std::max(tb - ta, 0.0001);
     const double step = std::max(refine_step, (tb - ta) / max_refine_steps);
     const double xa = race.car_data(sample_x, a, c), xb = race.car_data(sample_x, b, c);
     const double za = race.car_data(sample_z, a, c), zb = race.car_data(sample_z, b, c);
     const double da = race.car_dist(a, c), db = race.car_dist(b, c);
-    for (long long k = 0;; ++k) {
+    constexpr long long last_step = static_cast<long long>(max_refine_steps) + 1; // rounding slack
+    double previous_tau = 0;
+    for (long long k = 0; k <= last_step; ++k) {
         const double tau = ta + static_cast<double>(k) * step;
-        if (tau > tb) break;
+        if (tau > tb || (k > 0 && tau == previous_tau)) break;
+        previous_tau = tau;
         const double f = (tau - ta) / span;
         const double x = xa + (xb - xa) * f;
         const double z = za + (zb - za) * f;

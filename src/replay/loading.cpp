@@ -14,8 +14,10 @@ namespace {
 
 constexpr float lowest_position = -1000000.0f;
 
+// Below the floor or not a number is an invalid position; so is an infinite one, which would make
+// every distance after it infinite.
 float raise_position(float v) {
-    return (std::isnan(v) || v < lowest_position) ? lowest_position : v;
+    return (!std::isfinite(v) || v < lowest_position) ? lowest_position : v;
 }
 
 struct LoadingFlag {

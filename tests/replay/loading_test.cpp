@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace tarvex {
 namespace {
@@ -73,6 +74,31 @@ TEST_F(Loading, AppendedReplayReanalysesAllCarsAndTheCycleGoesOn) {
     EXPECT_EQ(state->race.lap_colour[1][state->race.best_lap[1]], rgb(0, 255, 0));
     EXPECT_EQ(state->race.lap_colour[2][state->race.best_lap[2]], rgb(70, 70, 255));
     EXPECT_EQ(state->colours.colour_counter(), 3);
+}
+
+TEST_F(Loading, TheTwentySecondCarHasItsLapsInAFullFileAndWhenAppended) {
+    struct Case {
+        const char* what;
+        std::vector<int> cars_per_file; // the last car of the last file laps
+    };
+    const Case cases[] = {{"a full grid in one file", {22}}, {"one car appended to 21", {21, 1}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        state = std::make_unique<ProgramState>();
+        for (std::size_t f = 0; f < c.cars_per_file.size(); ++f) {
+            const int n = c.cars_per_file[f];
+            auto w = replay_with_cars("MONZ", testing::cars(n));
+            if (f + 1 == c.cars_per_file.size()) add_laps(w, n, 50, 80, 300);
+            const std::string name = "f" + std::to_string(f) + ".vcr";
+            ASSERT_TRUE(read_replay_and_all(*state, dir.write(name, w.bytes()).string(), hooks));
+        }
+        const RaceData& race = state->race;
+        ASSERT_EQ(race.num_cars, 22);
+        EXPECT_GT(race.num_samples[22], 2900);
+        EXPECT_EQ(race.num_laps[22], 4);
+        EXPECT_NEAR(race.lap_end_time[22][1], 50, 0.001);
+        EXPECT_NEAR(race.lap_time[22][2], 80, 0.002);
+    }
 }
 
 TEST_F(Loading, ASlotFreedByRemoveStartsWithoutTheOldCarsSelection) {
