@@ -313,7 +313,9 @@ TEST(HotlapImport, HostileSampleTimesNextToTheCrossingEndAndAreKept) {
             ASSERT_TRUE(t == times[i - 1] || (std::isnan(t) && std::isnan(times[i - 1]))) << "sample " << i;
         }
         ASSERT_LE(race.num_laps[1], 1);
-        if (race.best_lap[1] == 1) EXPECT_TRUE(std::isfinite(race.best_lap_time[1]));
+        if (race.best_lap[1] == 1) {
+            EXPECT_TRUE(std::isfinite(race.best_lap_time[1]));
+        }
     }
 }
 
