@@ -37,6 +37,7 @@ std::optional<Message> refusal_of(const RaceData& race, const HotlapFile& file, 
 } // namespace
 
 bool import_hotlap(ProgramState& state, const std::string& path, LoadingHooks& hooks) {
+    const RunningLoad running;
     RaceData& race = state.race;
     const std::string file_name = utf8_to_ansi(path);
     const FileBytes bytes = read_whole_file(path);

@@ -7,6 +7,7 @@
 #include "replay/replay_reader.h"
 
 #include <cmath>
+#include <csignal>
 
 namespace tarvex {
 
@@ -20,6 +21,8 @@ float raise_position(float v) {
     return (!std::isfinite(v) || v < lowest_position) ? lowest_position : v;
 }
 
+volatile std::sig_atomic_t running_loads = 0;
+
 struct LoadingFlag {
     explicit LoadingFlag(bool& flag) : flag_(flag) { flag_ = true; }
     ~LoadingFlag() { flag_ = false; }
@@ -27,6 +30,18 @@ struct LoadingFlag {
 };
 
 } // namespace
+
+RunningLoad::RunningLoad() {
+    running_loads = running_loads + 1;
+}
+
+RunningLoad::~RunningLoad() {
+    running_loads = running_loads - 1;
+}
+
+bool load_is_running() {
+    return running_loads > 0;
+}
 
 std::string directory_of(std::string_view path) {
     const auto last = path.find_last_of("/\\");
@@ -36,6 +51,7 @@ std::string directory_of(std::string_view path) {
 
 std::optional<Message> read_replay(ProgramState& state, const std::string& path, LoadingHooks& hooks) {
     RaceData& race = state.race;
+    const RunningLoad running;
     hooks.process_events();
     LoadingFlag loading(state.flags.loading);
 
@@ -110,6 +126,7 @@ std::optional<Message> read_replay(ProgramState& state, const std::string& path,
 }
 
 bool read_replay_and_all(ProgramState& state, const std::string& path, LoadingHooks& hooks) {
+    const RunningLoad running;
     hooks.process_events();
     if (auto refused = read_replay(state, path, hooks)) {
         hooks.show_message(*refused);
