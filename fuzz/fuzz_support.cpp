@@ -113,6 +113,11 @@ void check_race(const RaceData& race) {
 
 void reset(ProgramState& state) {
     RaceData& race = state.race;
+    // Most inputs are refused and change nothing: clearing 20 MB each time would slow fuzzing ten
+    // times over.
+    bool empty = race.num_cars == 0 && race.current_track.empty() && state.colours.colour_counter() == 0;
+    for (int c = 0; c <= max_cars && empty; ++c) empty = race.num_samples[c] == 0 && race.car_name[c].empty();
+    if (empty) return;
     race.clear();
     for (int c = 0; c <= max_cars; ++c) {
         race.car_name[c].clear();

@@ -17,9 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         testing::circle_replay("MONZ", 2, 120).save(path);
         return path;
     }();
-    fuzz::reset(*state);
+    static fuzz::RaceFingerprint as_loaded;
     LoadingHooks quiet;
-    FUZZ_CHECK(read_replay_and_all(*state, loaded, quiet));
+    // Loaded again only when the last input changed it (most inputs are refused).
+    if (as_loaded.num_cars == 0 || fuzz::fingerprint(*state) != as_loaded) {
+        fuzz::reset(*state);
+        FUZZ_CHECK(read_replay_and_all(*state, loaded, quiet));
+        as_loaded = fuzz::fingerprint(*state);
+    }
     const std::string path = fuzz::input_file(data, size, "input.vcr");
     const fuzz::RaceFingerprint before = fuzz::fingerprint(*state);
     if (!read_replay_and_all(*state, path, quiet)) FUZZ_CHECK(fuzz::fingerprint(*state) == before);

@@ -7,6 +7,8 @@
 #include "replay/lap_analysis.h"
 
 #include <cmath>
+#include <new>
+#include <variant>
 
 namespace tarvex {
 
@@ -47,7 +49,16 @@ bool import_hotlap(ProgramState& state, const std::string& path, LoadingHooks& h
              MessageIcon::critical});
         return false;
     }
-    auto parsed = parse_hotlap_file(bytes.bytes, file_name);
+    // A validation block may claim as many values as the file has room for: its allocation can fail.
+    std::variant<HotlapFile, HotlapRefusal> parsed = HotlapRefusal{};
+    try {
+        parsed = parse_hotlap_file(bytes.bytes, file_name);
+    } catch (const std::bad_alloc&) {
+        hooks.show_message({"Cannot read the hotlap file " + file_name + std::string(line_break) +
+                                "There is not enough memory.",
+                            MessageIcon::critical});
+        return false;
+    }
     if (auto* refused = std::get_if<HotlapRefusal>(&parsed)) {
         hooks.show_message(refused->message);
         return false;

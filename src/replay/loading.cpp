@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <new>
 
 namespace tarvex {
 
@@ -128,7 +129,15 @@ std::optional<Message> read_replay(ProgramState& state, const std::string& path,
 bool read_replay_and_all(ProgramState& state, const std::string& path, LoadingHooks& hooks) {
     const RunningLoad running;
     hooks.process_events();
-    if (auto refused = read_replay(state, path, hooks)) {
+    std::optional<Message> refused;
+    try {
+        refused = read_replay(state, path, hooks);
+    } catch (const std::bad_alloc&) {
+        // Only the file's own pieces are allocated, all before the race data changes.
+        refused = Message{"Cannot load the replay " + path + std::string(line_break) + "There is not enough memory.",
+                          MessageIcon::critical};
+    }
+    if (refused) {
         hooks.show_message(*refused);
         return false;
     }

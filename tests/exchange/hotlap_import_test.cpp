@@ -274,6 +274,21 @@ TEST(HotlapImport, DamagedFilesAreAddedWholeOrRefusedWhole) {
     }
 }
 
+TEST(HotlapImport, AHundredGibibyteFileIsRefusedBeforeItIsRead) {
+    TempDir dir;
+    const std::string path = testing::path_in(dir, "huge.lap");
+    std::ofstream(path).put('x');
+    std::error_code ec;
+    std::filesystem::resize_file(path, std::uintmax_t{100} << 30, ec); // sparse: no disk space
+    if (ec) GTEST_SKIP() << "no sparse files here: " << ec.message();
+    auto state = testing::loaded_state(dir, "IMOL", 1);
+    RecordingHooks hooks;
+    EXPECT_FALSE(import_hotlap(*state, path, hooks));
+    ASSERT_EQ(hooks.messages.size(), 1u);
+    EXPECT_NE(hooks.messages[0].text.find("too large"), std::string::npos) << hooks.messages[0].text;
+    EXPECT_EQ(state->race.num_cars, 1);
+}
+
 // A hotlap reaches the same lap analysis as a replay: infinite or equal huge times next to its
 // crossing once hung "Import Hotlap..." for good. The car is added, its times kept as written.
 TEST(HotlapImport, HostileSampleTimesNextToTheCrossingEndAndAreKept) {

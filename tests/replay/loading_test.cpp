@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <numbers>
 #include <vector>
 
@@ -143,6 +145,22 @@ TEST_F(Loading, RefusedReplayIsShownAndNothingElseHappens) {
     EXPECT_TRUE(hooks.events.empty());
     EXPECT_EQ(state->colours.colour_counter(), 1);
     EXPECT_FALSE(state->flags.loading);
+}
+
+TEST_F(Loading, AHundredGibibyteFileIsRefusedBeforeItIsRead) {
+    // A sparse file: it takes no disk space, but a reader that trusted its size would try to hold
+    // all of it (this once ended the program with std::bad_alloc).
+    const auto path = dir / "huge.vcr";
+    std::ofstream(path).put('x');
+    std::error_code ec;
+    std::filesystem::resize_file(path, std::uintmax_t{100} << 30, ec);
+    if (ec) GTEST_SKIP() << "no sparse files here: " << ec.message();
+    state->flags.f1_2000_dir = "/games/f1/";
+    EXPECT_FALSE(read_replay_and_all(*state, path.string(), hooks));
+    ASSERT_EQ(hooks.messages.size(), 1u);
+    EXPECT_NE(hooks.messages[0].text.find("too large"), std::string::npos) << hooks.messages[0].text;
+    EXPECT_EQ(state->race.num_cars, 0);
+    EXPECT_TRUE(hooks.progress.empty()); // refused before a byte was scanned
 }
 
 TEST(DirectoryOf, KeepsTheLastSeparator) {
