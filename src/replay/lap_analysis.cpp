@@ -12,8 +12,8 @@ namespace {
 
 constexpr double refine_step = 0.0003;
 // The refinement walks at most this many steps per segment: 0.6 s at the 0.0003 s step, four times
-// the longest sample interval the game writes. A longer segment (only in damaged or crafted files)
-// is walked with a coarser step, so a crossing never costs more than a few thousand points.
+// the 0.15 s between samples of the sparsest replays. A longer segment (only in damaged or crafted
+// files) is walked with a coarser step, so a crossing never costs more than a few thousand points.
 constexpr double max_refine_steps = 2000;
 constexpr double pit_x = -99999;
 constexpr double min_lap_seconds = 45;

@@ -133,7 +133,7 @@ bool read_replay_and_all(ProgramState& state, const std::string& path, LoadingHo
     try {
         refused = read_replay(state, path, hooks);
     } catch (const std::bad_alloc&) {
-        // Only the file's own pieces are allocated, all before the race data changes.
+        // The large allocations (the file, its header's pieces) all come before the race data changes.
         refused = Message{"Cannot load the replay " + path + std::string(line_break) + "There is not enough memory.",
                           MessageIcon::critical};
     }
