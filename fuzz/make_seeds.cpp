@@ -77,6 +77,19 @@ int main(int argc, char** argv) {
         w.sample(1, 3, 3.4e38f, 1, 1);
         save(replays, "infinite_positions.vcr", w);
     }
+    {
+        // Laps whose positions jump to huge finite values: distances and drawing coordinates far
+        // beyond any circuit.
+        const Circuit& circuit = testing::circuit_by_code("MONZ");
+        tools::ReplayWriter w = testing::replay_with_cars("GAME\\MONZ_RACE", testing::cars(1));
+        for (int k = 10; k <= 1300; ++k) {
+            float x, z;
+            testing::CircleCar{0.31}.position(circuit, k / 10.0, x, z);
+            if (k >= 900 && k <= 902) x = k == 901 ? -3.4e38f : 3.4e38f, z = 1e30f;
+            w.sample(1, static_cast<float>(k / 10.0), x, 1.5f, z);
+        }
+        save(replays, "huge_positions_in_a_lap.vcr", w);
+    }
     save(replays, "too_many_cars.vcr", testing::replay_with_cars("MONZ", testing::cars(23)));
     {
         tools::ReplayWriter w;
