@@ -162,11 +162,19 @@ void analyse_laps(RaceData& race, int icar) {
 std::string tform(double xtime) {
     if (!std::isfinite(xtime)) return "0.00.000";
     const double ms = std::round(xtime * 1000); // to the millisecond before the minutes are taken
-    const double minutes = std::floor(ms / 60000) + 0.0; // + 0.0 turns -0 into 0
-    const double rest_ms = ms - minutes * 60000;
+    double minutes = std::floor(ms / 60000) + 0.0; // + 0.0 turns -0 into 0
+    double rest_ms = ms - minutes * 60000;
+    // Lap times of damaged files can be huge: beyond 2^53 ms the subtraction above loses the rest
+    // (and beyond 1.8e305 s the milliseconds overflow), so the rest is taken from the seconds.
+    if (!(rest_ms >= 0 && rest_ms < 60000)) {
+        minutes = std::floor(xtime / 60) + 0.0;
+        double rest_s = std::fmod(xtime, 60.0);
+        if (rest_s < 0) rest_s += 60;
+        rest_ms = std::min(std::round(rest_s * 1000), 59999.0);
+    }
     const long long sec = static_cast<long long>(rest_ms) / 1000;
     const long long milli = static_cast<long long>(rest_ms) % 1000;
-    char text[64];
+    char text[400]; // room for the minutes of the largest double
     std::snprintf(text, sizeof text, "%.0f.%02lld.%03lld", minutes, sec, milli);
     return text;
 }

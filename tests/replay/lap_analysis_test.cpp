@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <regex>
 #include <vector>
 
 namespace tarvex {
@@ -352,6 +353,14 @@ TEST(Tform, FormatsLapTimes) {
         {61.0005, "1.01.001"}, {0.0004, "0.00.000"},
     };
     for (const auto& c : cases) EXPECT_EQ(tform(c.seconds), c.text) << c.seconds;
+}
+
+TEST(Tform, HugeTimesOfDamagedFilesGiveWellFormedText) {
+    // Such lap times once converted a rest of 3.9e25 ms to a whole number (undefined behaviour).
+    const double times[] = {1e20, 2.3e24, -1e30, 3.4e38, std::numeric_limits<double>::max(),
+                            -std::numeric_limits<double>::max()};
+    const std::regex form(R"(-?[0-9]+\.[0-5][0-9]\.[0-9]{3})");
+    for (double t : times) EXPECT_TRUE(std::regex_match(tform(t), form)) << t << " gives " << tform(t);
 }
 
 } // namespace
