@@ -2,6 +2,9 @@
 // SIGTERM, SIGINT and SIGHUP (a logout, `kill`, Ctrl+C in the terminal) close the program's windows
 // the ordinary way, so shutdown stores the geometry and writes config.ini as on "Exit".
 // The signal handler only writes a byte into a pipe; the window side reads it in the event loop.
+// A second signal ends the process at once, and so does the first after a second's grace when it
+// arrives while a load keeps the event loop waiting: settings are written only by the ordinary
+// shutdown, never from the handler.
 
 #include <QObject>
 

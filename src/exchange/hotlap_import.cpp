@@ -7,16 +7,18 @@
 #include "replay/lap_analysis.h"
 
 #include <cmath>
+#include <new>
+#include <variant>
 
 namespace tarvex {
 
 namespace {
 
-// Positions as the replay reader stores them: anything below -1000000, or not a number, is
+// Positions as the replay reader stores them: anything below -1000000, not a number or infinite is
 // -1000000 (an invalid position, which marks its lap as a pit lap).
 float raise_position(float v) {
     constexpr float lowest_position = -1000000.0f;
-    return (std::isnan(v) || v < lowest_position) ? lowest_position : v;
+    return (!std::isfinite(v) || v < lowest_position) ? lowest_position : v;
 }
 
 // Checks a read hotlap against the race data; the message when it cannot be added.
@@ -37,6 +39,7 @@ std::optional<Message> refusal_of(const RaceData& race, const HotlapFile& file, 
 } // namespace
 
 bool import_hotlap(ProgramState& state, const std::string& path, LoadingHooks& hooks) {
+    const RunningLoad running;
     RaceData& race = state.race;
     const std::string file_name = utf8_to_ansi(path);
     const FileBytes bytes = read_whole_file(path);
@@ -46,7 +49,16 @@ bool import_hotlap(ProgramState& state, const std::string& path, LoadingHooks& h
              MessageIcon::critical});
         return false;
     }
-    auto parsed = parse_hotlap_file(bytes.bytes, file_name);
+    // A validation block may claim as many values as the file has room for: its allocation can fail.
+    std::variant<HotlapFile, HotlapRefusal> parsed = HotlapRefusal{};
+    try {
+        parsed = parse_hotlap_file(bytes.bytes, file_name);
+    } catch (const std::bad_alloc&) {
+        hooks.show_message({"Cannot read the hotlap file " + file_name + std::string(line_break) +
+                                "There is not enough memory.",
+                            MessageIcon::critical});
+        return false;
+    }
     if (auto* refused = std::get_if<HotlapRefusal>(&parsed)) {
         hooks.show_message(refused->message);
         return false;

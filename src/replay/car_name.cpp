@@ -17,8 +17,13 @@ CarNameParts split_car_name(std::string_view car_name) {
         return parts;
     }
     parts.driver = std::string(car_name.substr(0, hash - 3));
-    const double number = text_to_number(car_name.substr(hash + 1, blank - hash - 1));
-    parts.number = std::to_string(static_cast<long long>(std::trunc(number)));
+    const std::string_view written = car_name.substr(hash + 1, blank - hash - 1);
+    const double number = std::trunc(text_to_number(written));
+    // Real race numbers are small; a value no long long can hold ("#1e400", twenty nines) is shown
+    // as the file wrote it instead of being converted.
+    constexpr double long_long_limit = 9.2e18;
+    parts.number = std::fabs(number) < long_long_limit ? std::to_string(static_cast<long long>(number))
+                                                       : std::string(written);
     parts.team = std::string(car_name.substr(blank + 1));
     parts.split = true;
     return parts;

@@ -10,7 +10,8 @@ namespace tarvex {
 
 struct CarNameParts {
     std::string driver;
-    std::string number; // the race number as plain digits, empty when the name cannot be split
+    std::string number; // the race number as plain digits (as written when it is too large for
+                        // a whole number), empty when the name cannot be split
     std::string team;
     bool split = false; // false: the whole name is the driver, number and team are empty
 };

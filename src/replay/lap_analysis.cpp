@@ -11,9 +11,10 @@ namespace tarvex {
 namespace {
 
 constexpr double refine_step = 0.0003;
-// A segment longer than this many refinement steps (about five minutes between two samples, only
-// found in damaged files) is walked with a coarser step so analysis always ends.
-constexpr double max_refine_steps = 1e6;
+// The refinement walks at most this many steps per segment: 0.6 s at the 0.0003 s step, four times
+// the 0.15 s between samples of the sparsest replays. A longer segment (only in damaged or crafted
+// files) is walked with a coarser step, so a crossing never costs more than a few thousand points.
+constexpr double max_refine_steps = 2000;
 constexpr double pit_x = -99999;
 constexpr double min_lap_seconds = 45;
 
@@ -25,22 +26,25 @@ struct Refined {
 
 // Walks time from t(a) to t(b) in 0.0003 s steps along the segment between samples a and b and
 // keeps the moment closest to the line in the sum-of-distances sense (strictly better only, so
-// ties keep the earliest moment).
+// ties keep the earliest moment). The walk is bounded whatever the times hold: a segment whose
+// times are not finite or run backwards is no candidate, and the walk stops after
+// max_refine_steps + 1 points or as soon as a step no longer moves the time (huge times).
 void refine_segment(const RaceData& race, int c, int a, int b, const RoadLine& line, Refined& best) {
     const double ta = race.car_data(sample_time, a, c);
     const double tb = race.car_data(sample_time, b, c);
-    if (!(tb >= ta)) return; // no step when t(b) < t(a) (or either is not a number)
-    // An infinite time (a damaged file) gives no step either: the walk would never reach t(b).
-    if (!std::isfinite(tb - ta)) return;
+    if (!std::isfinite(ta) || !std::isfinite(tb) || !(tb >= ta)) return;
     const double span = std::max(tb - ta, 0.0001);
     const double step = std::max(refine_step, (tb - ta) / max_refine_steps);
     const double length = line.length();
     const double xa = race.car_data(sample_x, a, c), xb = race.car_data(sample_x, b, c);
     const double za = race.car_data(sample_z, a, c), zb = race.car_data(sample_z, b, c);
     const double da = race.car_dist(a, c), db = race.car_dist(b, c);
-    for (long long k = 0;; ++k) {
+    constexpr long long last_step = static_cast<long long>(max_refine_steps) + 1; // rounding slack
+    double previous_tau = 0;
+    for (long long k = 0; k <= last_step; ++k) {
         const double tau = ta + static_cast<double>(k) * step;
-        if (tau > tb) break;
+        if (tau > tb || (k > 0 && tau == previous_tau)) break;
+        previous_tau = tau;
         const double f = (tau - ta) / span;
         const double x = xa + (xb - xa) * f;
         const double z = za + (zb - za) * f;
@@ -167,8 +171,16 @@ void analyse_laps(RaceData& race, int icar) {
 std::string tform(double xtime) {
     if (!std::isfinite(xtime)) return "0.00.000";
     const double ms = std::round(xtime * 1000); // to the millisecond before the minutes are taken
-    const double minutes = std::floor(ms / 60000) + 0.0; // + 0.0 turns -0 into 0
-    const double rest_ms = ms - minutes * 60000;
+    double minutes = std::floor(ms / 60000) + 0.0; // + 0.0 turns -0 into 0
+    double rest_ms = ms - minutes * 60000;
+    // Lap times of damaged files can be huge: beyond 2^53 ms the subtraction above loses the rest
+    // (and beyond 1.8e305 s the milliseconds overflow), so the rest is taken from the seconds.
+    if (!(rest_ms >= 0 && rest_ms < 60000)) {
+        minutes = std::floor(xtime / 60) + 0.0;
+        double rest_s = std::fmod(xtime, 60.0);
+        if (rest_s < 0) rest_s += 60;
+        rest_ms = std::min(std::round(rest_s * 1000), 59999.0);
+    }
     const long long sec = static_cast<long long>(rest_ms) / 1000;
     const long long milli = static_cast<long long>(rest_ms) % 1000;
     const std::string sec_text = std::to_string(sec);

@@ -7,6 +7,8 @@
 #include "replay/replay_reader.h"
 
 #include <cmath>
+#include <csignal>
+#include <new>
 
 namespace tarvex {
 
@@ -14,9 +16,13 @@ namespace {
 
 constexpr float lowest_position = -1000000.0f;
 
+// Below the floor or not a number is an invalid position; so is an infinite one, which would make
+// every distance after it infinite.
 float raise_position(float v) {
-    return (std::isnan(v) || v < lowest_position) ? lowest_position : v;
+    return (!std::isfinite(v) || v < lowest_position) ? lowest_position : v;
 }
+
+volatile std::sig_atomic_t running_loads = 0;
 
 struct LoadingFlag {
     explicit LoadingFlag(bool& flag) : flag_(flag) { flag_ = true; }
@@ -26,6 +32,18 @@ struct LoadingFlag {
 
 } // namespace
 
+RunningLoad::RunningLoad() {
+    running_loads = running_loads + 1;
+}
+
+RunningLoad::~RunningLoad() {
+    running_loads = running_loads - 1;
+}
+
+bool load_is_running() {
+    return running_loads > 0;
+}
+
 std::string directory_of(std::string_view path) {
     const auto last = path.find_last_of("/\\");
     if (last == std::string_view::npos) return std::string(path.substr(0, 1));
@@ -34,6 +52,7 @@ std::string directory_of(std::string_view path) {
 
 std::optional<Message> read_replay(ProgramState& state, const std::string& path, LoadingHooks& hooks) {
     RaceData& race = state.race;
+    const RunningLoad running;
     hooks.process_events();
     LoadingFlag loading(state.flags.loading);
 
@@ -108,8 +127,17 @@ std::optional<Message> read_replay(ProgramState& state, const std::string& path,
 }
 
 bool read_replay_and_all(ProgramState& state, const std::string& path, LoadingHooks& hooks) {
+    const RunningLoad running;
     hooks.process_events();
-    if (auto refused = read_replay(state, path, hooks)) {
+    std::optional<Message> refused;
+    try {
+        refused = read_replay(state, path, hooks);
+    } catch (const std::bad_alloc&) {
+        // The large allocations (the file, its header's pieces) all come before the race data changes.
+        refused = Message{"Cannot load the replay " + path + std::string(line_break) + "There is not enough memory.",
+                          MessageIcon::critical};
+    }
+    if (refused) {
         hooks.show_message(*refused);
         return false;
     }

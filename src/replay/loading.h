@@ -45,6 +45,19 @@ std::optional<Message> read_replay(ProgramState& state, const std::string& path,
 // The whole load. Returns false when the file was refused (its message has been shown).
 bool read_replay_and_all(ProgramState& state, const std::string& path, LoadingHooks& hooks);
 
+// Marks a replay or hotlap load as running for its lifetime (loads may nest).
+class RunningLoad {
+public:
+    RunningLoad();
+    ~RunningLoad();
+    RunningLoad(const RunningLoad&) = delete;
+    RunningLoad& operator=(const RunningLoad&) = delete;
+};
+
+// Whether a load is running now. Safe to ask from a signal handler: a termination signal that
+// arrives while a load keeps the event loop waiting cannot wait for the ordinary shutdown.
+bool load_is_running();
+
 // Directory part of a path: up to and including its last "/" or "\"; the first character when it
 // has neither.
 std::string directory_of(std::string_view path);

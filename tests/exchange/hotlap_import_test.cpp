@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <random>
 
 namespace tarvex {
@@ -268,6 +270,66 @@ TEST(HotlapImport, DamagedFilesAreAddedWholeOrRefusedWhole) {
             EXPECT_EQ(state->race.num_cars, cars_before) << round;
             EXPECT_EQ(state->race.current_track, track_before) << round;
             EXPECT_EQ(hooks.messages.size(), 1u) << round;
+        }
+    }
+}
+
+TEST(HotlapImport, AHundredGibibyteFileIsRefusedBeforeItIsRead) {
+    TempDir dir;
+    const std::string path = testing::path_in(dir, "huge.lap");
+    std::ofstream(path).put('x');
+    std::error_code ec;
+    std::filesystem::resize_file(path, std::uintmax_t{100} << 30, ec); // sparse: no disk space
+    if (ec) GTEST_SKIP() << "no sparse files here: " << ec.message();
+    auto state = testing::loaded_state(dir, "IMOL", 1);
+    RecordingHooks hooks;
+    EXPECT_FALSE(import_hotlap(*state, path, hooks));
+    ASSERT_EQ(hooks.messages.size(), 1u);
+    EXPECT_NE(hooks.messages[0].text.find("too large"), std::string::npos) << hooks.messages[0].text;
+    EXPECT_EQ(state->race.num_cars, 1);
+}
+
+// A hotlap reaches the same lap analysis as a replay: infinite or equal huge times next to its
+// crossing once hung "Import Hotlap..." for good. The car is added, its times kept as written.
+TEST(HotlapImport, HostileSampleTimesNextToTheCrossingEndAndAreKept) {
+    struct Case {
+        const char* what;
+        float value;
+        int first, last; // samples k (time k / 10) that get the value
+    };
+    const Case cases[] = {
+        {"infinite times", std::numeric_limits<float>::infinity(), 627, 629},
+        {"two equal huge times", 1e25f, 628, 629},
+        {"the largest float from the crossing on", std::numeric_limits<float>::max(), 628, 633},
+        {"times not a number", std::nanf(""), 627, 629},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        HotlapBuilder b;
+        b.header();
+        const Circuit& circuit = testing::circuit_by_code("IMOL");
+        std::vector<float> times;
+        for (int k = 1; k <= 633; ++k) {
+            float x, z;
+            testing::CircleCar{0.0}.position(circuit, k / 10.0, x, z);
+            const float t = k >= c.first && k <= c.last ? c.value : static_cast<float>(k / 10.0);
+            b.sample(t, x, z);
+            times.push_back(t);
+        }
+        b.validation("Not Checked", 63.3f).save(testing::path_in(dir, "hostile.lap"));
+        auto state = std::make_unique<ProgramState>();
+        RecordingHooks hooks;
+        ASSERT_TRUE(import_hotlap(*state, testing::path_in(dir, "hostile.lap"), hooks));
+        const RaceData& race = state->race;
+        ASSERT_EQ(race.num_samples[1], 633);
+        for (int i = 1; i <= 633; ++i) {
+            const float t = race.car_data(sample_time, i, 1);
+            ASSERT_TRUE(t == times[i - 1] || (std::isnan(t) && std::isnan(times[i - 1]))) << "sample " << i;
+        }
+        ASSERT_LE(race.num_laps[1], 1);
+        if (race.best_lap[1] == 1) {
+            EXPECT_TRUE(std::isfinite(race.best_lap_time[1]));
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <regex>
 #include <vector>
 
 namespace tarvex {
@@ -211,6 +212,121 @@ TEST_F(LapAnalysis, CrossingAtTheLastSamplesReadsNothingBeyondThem) {
     EXPECT_NEAR(race->car_speed(n, 1), d.speed, 0.1);
 }
 
+TEST_F(LapAnalysis, PitFlagHoldsFromMinus99999Down) {
+    struct Case {
+        float x;
+        bool flagged;
+    };
+    // -1000000 is what the readers store for positions below it or not a number.
+    const Case cases[] = {{-99998.992f, false}, {-99999.0f, true}, {-1000000.0f, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "x " << c.x);
+        CircleDrive d;
+        drive(*race, 1, d);
+        for (int i = 1; i <= race->num_samples[1]; ++i)
+            if (std::fabs(race->car_data(sample_time, i, 1) - (d.crossing(1) + 20)) < d.dt / 2)
+                race->car_data(sample_x, i, 1) = c.x;
+        analyse_laps(*race, 1);
+        ASSERT_EQ(race->num_laps[1], 4);
+        EXPECT_EQ(race->lap_flag[1][1], 0);
+        EXPECT_EQ(race->lap_flag[1][2], c.flagged ? -1 : 0);
+        EXPECT_EQ(race->lap_flag[1][3], 0);
+    }
+}
+
+TEST_F(LapAnalysis, ACrossingCountsOnlyMoreThan45SecondsAfterTheLastOne) {
+    // Samples every 0.1 s from 0; every pass lies 0.07 s before the sample that detects it, so a
+    // pass at p is detected at p + 0.07.
+    struct Case {
+        const char* what;
+        double first_pass, period;
+        int lap;
+        double lap_end; // in periods after the first pass
+    };
+    const Case cases[] = {
+        {"first pass detected 44.9 s after the first sample", 44.83, 62.8, 1, 1},
+        {"first pass detected 45.1 s after the first sample", 45.03, 62.8, 1, 0},
+        {"second pass detected 44.9 s after the first crossing", 47.13, 44.83, 2, 2},
+        {"second pass detected 45.1 s after the first crossing", 47.13, 45.03, 2, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CircleDrive d;
+        d.first_crossing = c.first_pass;
+        d.radius = c.period * d.speed / (2 * std::numbers::pi);
+        d.duration = 150;
+        drive(*race, 1, d);
+        analyse_laps(*race, 1);
+        ASSERT_GE(race->num_laps[1], c.lap);
+        EXPECT_NEAR(race->lap_end_time[1][c.lap], c.first_pass + c.lap_end * c.period, 0.001);
+    }
+}
+
+// Sample times a damaged or crafted file can hold. Analysis must end (a hang here once stopped
+// the program for good), keep every time as read and leave laps and the fastest lap consistent.
+TEST_F(LapAnalysis, HostileSampleTimesEndAndLeaveConsistentLaps) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        float value;
+        double from, to; // samples whose time lies in [from, to) get the value
+    };
+    const Case cases[] = {
+        {"infinite times next to a crossing", inf, 46.9, 47.3},
+        {"minus infinite times next to a crossing", -inf, 46.9, 47.3},
+        {"times not a number next to a crossing", nan, 46.9, 47.3},
+        {"one sample at 1e20", 1e20f, 47.05, 47.15},
+        {"two consecutive samples at 1e25 next to a crossing", 1e25f, 47.05, 47.25},
+        {"every sample after the 100th at 3.4e38", 3.4e38f, 10.0, 1e9},
+        {"every sample after the 100th at 1e30", 1e30f, 10.0, 1e9},
+        {"times running backwards", -5.0f, 47.0, 47.3},
+        {"the largest float", std::numeric_limits<float>::max(), 47.0, 47.3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CircleDrive d;
+        drive(*race, 1, d);
+        const int n = race->num_samples[1];
+        std::vector<float> times;
+        for (int i = 1; i <= n; ++i) {
+            float& t = race->car_data(sample_time, i, 1);
+            if (t >= c.from && t < c.to) t = c.value;
+            times.push_back(t);
+        }
+        analyse_laps(*race, 1);
+        for (int i = 1; i <= n; ++i) {
+            const float t = race->car_data(sample_time, i, 1);
+            ASSERT_TRUE(t == times[i - 1] || (std::isnan(t) && std::isnan(times[i - 1]))) << "sample " << i;
+        }
+        const int laps = race->num_laps[1];
+        ASSERT_GE(laps, 0);
+        ASSERT_LE(laps, max_laps);
+        for (int k = 1; k <= laps; ++k) EXPECT_TRUE(std::isfinite(race->lap_end_time[1][k])) << "lap " << k;
+        const int best = race->best_lap[1];
+        if (best == 0) {
+            EXPECT_EQ(race->best_lap_time[1], 99999);
+        } else {
+            ASSERT_LE(best, laps);
+            EXPECT_EQ(race->lap_flag[1][best], 0);
+            EXPECT_EQ(race->best_lap_time[1], race->lap_time[1][best]);
+        }
+    }
+}
+
+TEST_F(LapAnalysis, SegmentsMinutesLongAreWalkedCoarselyAndStillGiveTheCrossing) {
+    // A car crawling straight over the line (x = 0) with 299.9 s between samples: the walk over
+    // such a segment is bounded, so its crossing is found within one coarse step (0.15 s).
+    set_line(*race);
+    const double gap = 299.9;
+    const double xs[] = {-2000, -1000, -10, 30, 1000};
+    for (int k = 0; k < 5; ++k) add_sample(*race, 1, k * gap, xs[k], 0, 0);
+    analyse_laps(*race, 1);
+    ASSERT_EQ(race->num_laps[1], 1);
+    const double crossing = 2.25 * gap; // x = 0 lies a quarter into the third segment
+    EXPECT_NEAR(race->lap_end_time[1][1], crossing, gap / 2000);
+}
+
 TEST(CarVelocity, FollowsTheSpeedRules) {
     struct Case {
         const char* what;
@@ -250,6 +366,14 @@ TEST(Tform, FormatsLapTimes) {
         {61.0005, "1.01.001"}, {0.0004, "0.00.000"},
     };
     for (const auto& c : cases) EXPECT_EQ(tform(c.seconds), c.text) << c.seconds;
+}
+
+TEST(Tform, HugeTimesOfDamagedFilesGiveWellFormedText) {
+    // Such lap times once converted a rest of 3.9e25 ms to a whole number (undefined behaviour).
+    const double times[] = {1e20, 2.3e24, -1e30, 3.4e38, std::numeric_limits<double>::max(),
+                            -std::numeric_limits<double>::max()};
+    const std::regex form(R"(-?[0-9]+\.[0-5][0-9]\.[0-9]{3})");
+    for (double t : times) EXPECT_TRUE(std::regex_match(tform(t), form)) << t << " gives " << tform(t);
 }
 
 } // namespace

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <numbers>
+#include <vector>
 
 namespace tarvex {
 namespace {
@@ -75,6 +78,31 @@ TEST_F(Loading, AppendedReplayReanalysesAllCarsAndTheCycleGoesOn) {
     EXPECT_EQ(state->colours.colour_counter(), 3);
 }
 
+TEST_F(Loading, TheTwentySecondCarHasItsLapsInAFullFileAndWhenAppended) {
+    struct Case {
+        const char* what;
+        std::vector<int> cars_per_file; // the last car of the last file laps
+    };
+    const Case cases[] = {{"a full grid in one file", {22}}, {"one car appended to 21", {21, 1}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        state = std::make_unique<ProgramState>();
+        for (std::size_t f = 0; f < c.cars_per_file.size(); ++f) {
+            const int n = c.cars_per_file[f];
+            auto w = replay_with_cars("MONZ", testing::cars(n));
+            if (f + 1 == c.cars_per_file.size()) add_laps(w, n, 50, 80, 300);
+            const std::string name = "f" + std::to_string(f) + ".vcr";
+            ASSERT_TRUE(read_replay_and_all(*state, dir.write(name, w.bytes()).string(), hooks));
+        }
+        const RaceData& race = state->race;
+        ASSERT_EQ(race.num_cars, 22);
+        EXPECT_GT(race.num_samples[22], 2900);
+        EXPECT_EQ(race.num_laps[22], 4);
+        EXPECT_NEAR(race.lap_end_time[22][1], 50, 0.001);
+        EXPECT_NEAR(race.lap_time[22][2], 80, 0.002);
+    }
+}
+
 TEST_F(Loading, ASlotFreedByRemoveStartsWithoutTheOldCarsSelection) {
     auto w = replay_with_cars("MONZ", testing::cars(2));
     add_laps(w, 2, 50, 80, 300);
@@ -117,6 +145,22 @@ TEST_F(Loading, RefusedReplayIsShownAndNothingElseHappens) {
     EXPECT_TRUE(hooks.events.empty());
     EXPECT_EQ(state->colours.colour_counter(), 1);
     EXPECT_FALSE(state->flags.loading);
+}
+
+TEST_F(Loading, AHundredGibibyteFileIsRefusedBeforeItIsRead) {
+    // A sparse file: it takes no disk space, but a reader that trusted its size would try to hold
+    // all of it (this once ended the program with std::bad_alloc).
+    const auto path = dir / "huge.vcr";
+    std::ofstream(path).put('x');
+    std::error_code ec;
+    std::filesystem::resize_file(path, std::uintmax_t{100} << 30, ec);
+    if (ec) GTEST_SKIP() << "no sparse files here: " << ec.message();
+    state->flags.f1_2000_dir = "/games/f1/";
+    EXPECT_FALSE(read_replay_and_all(*state, path.string(), hooks));
+    ASSERT_EQ(hooks.messages.size(), 1u);
+    EXPECT_NE(hooks.messages[0].text.find("too large"), std::string::npos) << hooks.messages[0].text;
+    EXPECT_EQ(state->race.num_cars, 0);
+    EXPECT_TRUE(hooks.progress.empty()); // refused before a byte was scanned
 }
 
 TEST(DirectoryOf, KeepsTheLastSeparator) {

@@ -157,12 +157,23 @@ TEST_F(ReplayReader, ReplayWithNoCarsStillReplacesAnotherCircuit) {
 }
 
 TEST_F(ReplayReader, TwentyTwoCarsFitButNotTwentyThree) {
-    ASSERT_FALSE(load(replay_with_cars("MONZ", cars(12)), "a.vcr"));
-    ASSERT_FALSE(load(replay_with_cars("MONZ", cars(10)), "b.vcr"));
+    // Every car of a file has samples; the last marker of a full grid is 0x18000D95.
+    auto with_samples = [](const char* code, int n) {
+        auto w = replay_with_cars(code, cars(n));
+        for (int car = 1; car <= n; ++car) w.sample(car, 1.0f, static_cast<float>(car), 0, 0);
+        return w;
+    };
+    ASSERT_FALSE(load(with_samples("MONZ", 21), "a.vcr"));
+    ASSERT_FALSE(load(with_samples("MONZ", 1), "b.vcr")); // appended into slot 22
     EXPECT_EQ(race().num_cars, 22);
+    EXPECT_EQ(race().num_samples[22], 1);
+    EXPECT_EQ(race().car_name[22], "Driver 1 - #1 Team 1");
     EXPECT_TRUE(load(replay_with_cars("MONZ", cars(1)), "c.vcr"));
     // Another circuit clears first, so 22 cars of it fit again.
-    EXPECT_FALSE(load(replay_with_cars("IMOL", cars(22)), "d.vcr"));
+    ASSERT_FALSE(load(with_samples("IMOL", 22), "d.vcr"));
+    EXPECT_EQ(race().num_cars, 22);
+    for (int c = 1; c <= max_cars; ++c) EXPECT_EQ(race().car_data(sample_x, 1, c), static_cast<float>(c)) << c;
+    EXPECT_EQ(race().num_samples[22], 1);
 }
 
 TEST_F(ReplayReader, ScanFindsMarkersAnywhereAndSkipsTwentyBytesAfterEach) {
@@ -201,12 +212,17 @@ TEST_F(ReplayReader, PositionsBelowTheFloorOrNotANumberAreRaisedAndTimeKept) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     w.sample(1, 3.5f, -2e6f, nan, -std::numeric_limits<float>::infinity());
     w.sample(1, nan, -999999.0f, 1, 2);
+    w.sample(1, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(), 3.4e38f, 0);
     ASSERT_FALSE(load(w));
     EXPECT_FLOAT_EQ(race().car_data(sample_x, 1, 1), -1000000.0f);
     EXPECT_FLOAT_EQ(race().car_data(sample_y, 1, 1), -1000000.0f);
     EXPECT_FLOAT_EQ(race().car_data(sample_z, 1, 1), -1000000.0f);
     EXPECT_FLOAT_EQ(race().car_data(sample_x, 2, 1), -999999.0f);
     EXPECT_TRUE(std::isnan(race().car_data(sample_time, 2, 1)));
+    // An infinite position is no position either; a huge finite one and an infinite time are kept.
+    EXPECT_FLOAT_EQ(race().car_data(sample_x, 3, 1), -1000000.0f);
+    EXPECT_FLOAT_EQ(race().car_data(sample_y, 3, 1), 3.4e38f);
+    EXPECT_TRUE(std::isinf(race().car_data(sample_time, 3, 1)));
 }
 
 TEST_F(ReplayReader, SamplesWithoutRoomArePassedOver) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -146,6 +147,47 @@ TEST(GeneratedReplay, CarsDrivingInAnotherFrameKeepTheirLapsAndMoveByTheFrame) {
             ASSERT_NEAR(b.car_data(3, i, 1), p.z, 0.01) << i;
             ASSERT_EQ(b.car_data(2, i, 1), a.car_data(2, i, 1));
         }
+    }
+}
+
+// Every lap end time and distance of these generated replays, bit for bit, as FNV-1a digests taken
+// before the refinement walk was bounded: the bound must not move a normal replay's laps at all.
+TEST(GeneratedReplay, LapTimesStayBitIdenticalToTheUnboundedWalk) {
+    struct Case {
+        const char* circuit;
+        ReplayKind kind;
+        int cars, laps;
+        std::uint64_t seed;
+        double interval;
+        std::uint64_t digest;
+    };
+    const Case cases[] = {
+        {"monz", ReplayKind::race, 22, 3, 7, 0.15, 0x375ee8e327d950d6ull},
+        {"mnca", ReplayKind::race, 8, 4, 11, 0, 0xefe2b8375f0bf29bull},
+        {"a1ra", ReplayKind::hotlap, 1, 2, 3, 0.05, 0x7fd5bb0b0a836d62ull},
+        {"spaf", ReplayKind::race, 4, 2, 21, 0, 0x405a1702d1c7803dull},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.circuit);
+        ReplaySpec spec;
+        spec.circuit = c.circuit, spec.kind = c.kind, spec.cars = c.cars, spec.laps = c.laps;
+        spec.seed = c.seed, spec.sample_interval = c.interval;
+        const Loaded loaded = load(generate_replay(spec).bytes, c.circuit);
+        ASSERT_TRUE(loaded.ok);
+        const RaceData& race = loaded.state->race;
+        std::uint64_t digest = 14695981039346656037ull;
+        auto add = [&](double v) {
+            const auto bits = std::bit_cast<std::uint64_t>(v);
+            for (int b = 0; b < 8; ++b) digest = (digest ^ ((bits >> (8 * b)) & 0xFF)) * 1099511628211ull;
+        };
+        int laps = 0;
+        for (int car = 1; car <= race.num_cars; ++car) {
+            add(race.lap_end_dist[car][0]);
+            for (int k = 1; k <= race.num_laps[car]; ++k, ++laps)
+                add(race.lap_end_time[car][k]), add(race.lap_end_dist[car][k]);
+        }
+        EXPECT_GE(laps, c.cars * c.laps);
+        EXPECT_EQ(digest, c.digest) << std::hex << "0x" << digest;
     }
 }
 
