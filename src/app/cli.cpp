@@ -304,7 +304,13 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return run_telemetry({args.begin() + 1, args.end()}, out, err, load, usage);
     }
     if (args[0] == "validate") return run_validate({args.begin() + 1, args.end()}, out, err);
-    if (args[0] == "order") return run_order({args.begin() + 1, args.end()}, out, err);
+    if (args[0] == "order") {
+        CliHooks hooks(err);
+        return run_order({args.begin() + 1, args.end()}, out, err,
+                         [&hooks](ProgramState& state, const std::vector<std::string>& files) {
+                             return load_files(state, files, hooks);
+                         });
+    }
     err << "tarvex-cli: unknown command " << args[0] << "\n" << usage;
     return 2;
 }

@@ -1,10 +1,7 @@
 #include "app/order_command.h"
 
-#include "exchange/hotlap_file.h"
-#include "exchange/hotlap_import.h"
 #include "platform/ansi_text.h"
 #include "replay/car_name.h"
-#include "replay/loading.h"
 #include "views/playback/playback_text.h"
 #include "views/playback/race_progress.h"
 
@@ -20,19 +17,6 @@ namespace {
 
 constexpr const char* order_synopsis = "Usage: tarvex-cli order --at T [--json] FILE...\n";
 
-class OrderHooks : public LoadingHooks {
-public:
-    explicit OrderHooks(std::ostream& err) : err_(err) {}
-    void show_message(const Message& message) override {
-        std::string text = message.text;
-        for (std::size_t p; (p = text.find("\r\n")) != std::string::npos;) text.replace(p, 2, "\n");
-        err_ << ansi_to_utf8(text) << "\n";
-    }
-
-private:
-    std::ostream& err_;
-};
-
 // A finite number of seconds, read the same under every locale.
 std::optional<double> parse_seconds(const std::string& text) {
     double value = 0;
@@ -45,32 +29,35 @@ std::optional<double> parse_seconds(const std::string& text) {
 // Padded to a width in characters (UTF-8: continuation bytes take no column).
 std::string padded(std::string text, std::size_t width, bool right) {
     std::size_t columns = 0;
-    for (const char ch : text) columns += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+    for (const char ch : text)
+        columns += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
     if (columns >= width) return text;
     const std::string fill(width - columns, ' ');
     return right ? fill + text : text + fill;
 }
 
-void print_order_text(const RaceData& race, double time, const std::vector<OrderEntry>& order, std::ostream& out) {
+void print_order_text(const RaceData& race, double time, const std::vector<OrderEntry>& order,
+                      std::ostream& out) {
     out << "Race time " << race_time_text(time) << " (" << fixed_text(time, 3) << " s)\n";
     out << "Pos  Car  No.  Driver                Laps  Gap         Interval\n";
     for (const OrderEntry& e : order) {
         const CarNameParts name = split_car_name(race.car_name[static_cast<std::size_t>(e.car.car)]);
         const std::string gap = e.car.state == CarState::running ? gap_text(e.gap) : state_text(e.car.state);
         const std::string interval = e.car.state == CarState::out ? "" : gap_text(e.interval);
-        std::string line = padded(std::to_string(e.position), 3, true) + "  " +
-                           padded(std::to_string(e.car.car), 3, true) + "  " + padded(name.number, 3, true) +
-                           "  " + padded(ansi_to_utf8(name.driver), 20, false) + "  " +
-                           padded(std::to_string(e.car.laps), 4, true) + "  " + padded(gap, 10, false) + "  " +
-                           interval;
-        while (!line.empty() && line.back() == ' ') line.pop_back();
+        std::string line =
+            padded(std::to_string(e.position), 3, true) + "  " + padded(std::to_string(e.car.car), 3, true) +
+            "  " + padded(name.number, 3, true) + "  " + padded(ansi_to_utf8(name.driver), 20, false) + "  " +
+            padded(std::to_string(e.car.laps), 4, true) + "  " + padded(gap, 10, false) + "  " + interval;
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
         out << line << "\n";
     }
 }
 
 } // namespace
 
-int run_order(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int run_order(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+              const LoadOrderFiles& load) {
     const auto usage_error = [&](const std::string& what) {
         err << "tarvex-cli order: " << what << "\n" << order_synopsis;
         return 2;
@@ -100,13 +87,7 @@ int run_order(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (files.empty()) return usage_error("no file given");
 
     auto state = std::make_unique<ProgramState>();
-    OrderHooks hooks(err);
-    int status = 0;
-    for (const auto& file : files) {
-        const bool loaded = is_hotlap_path(file) ? import_hotlap(*state, file, hooks)
-                                                 : read_replay_and_all(*state, file, hooks);
-        if (!loaded) status = 1;
-    }
+    const int status = load(*state, files);
     const RaceProgress progress(state->race);
     const std::vector<OrderEntry> order = progress.running_order(*at);
     if (json)
