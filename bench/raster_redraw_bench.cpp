@@ -159,6 +159,7 @@ void draw_runs(QImage& image, const std::vector<Polyline>& runs) {
     for (const Polyline& r : runs) {
         QPen pen(r.colour);
         pen.setWidth(r.width);
+        pen.setCosmetic(r.width == 1); // as the surface draws them: one device pixel thin
         pen.setCapStyle(Qt::RoundCap);
         pen.setJoinStyle(Qt::RoundJoin);
         p.setPen(pen);
