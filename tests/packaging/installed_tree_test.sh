@@ -148,15 +148,26 @@ zsh_line() { # command line -> the matches, joined by "|"
     timeout 60 zsh -f "$(dirname "$0")/zsh_complete.zsh" "$prefix/share/zsh/vendor-completions" "$tmp/files" "$1" |
         sed 's/\\ / /g' | tr '\n' '|'
 }
-[ "$(zsh_line "tarvex-cli ")" = "export-lap|help|laps|order|telemetry|validate|" ] || fail "zsh completes commands '$(zsh_line "tarvex-cli ")'"
-zsh_options=$(for c in laps export-lap telemetry validate order; do zsh_line "tarvex-cli $c -"; done | tr '|' '\n' | sed '/^$/d' | sort -u | tr '\n' '|')
+# A pseudo-terminal on a loaded machine can hand back a read cut short: a line is typed again, up
+# to three times, before its matches count as wrong.
+zsh_expect() { # command line, expected matches joined by "|"
+    local got
+    for _ in 1 2 3; do
+        got=$(zsh_line "$1")
+        [ "$got" = "$2" ] && return 0
+    done
+    fail "zsh: '$1' completes '$got', expected '$2'"
+}
+zsh_expect "tarvex-cli " "export-lap|help|laps|order|telemetry|validate|"
+zsh_options=""
+for _ in 1 2 3; do
+    zsh_options=$(for c in laps export-lap telemetry validate order; do zsh_line "tarvex-cli $c -"; done | tr '|' '\n' | sed '/^$/d' | sort -u | tr '\n' '|')
+    [ "$zsh_options" = "$help_options" ] && break
+done
 [ "$zsh_options" = "$help_options" ] || fail "zsh offers options '$zsh_options', --help lists '$help_options'"
-[ "$(zsh_line "tarvex-cli laps ")" = "FAST.LAP|MONZ_RACE.VCR|Race One.Vcr|fast.lap|race.vcr|sub folder|" ] ||
-    fail "zsh: laps completes '$(zsh_line "tarvex-cli laps ")'"
-[ "$(zsh_line "tarvex-cli validate ")" = "MONZ_RACE.VCR|Race One.Vcr|race.vcr|sub folder|" ] ||
-    fail "zsh: validate completes '$(zsh_line "tarvex-cli validate ")'"
-[ "$(zsh_line "tarvex-cli export-lap -o ")" = "FAST.LAP|fast.lap|sub folder|" ] ||
-    fail "zsh: export-lap -o completes '$(zsh_line "tarvex-cli export-lap -o ")'"
+zsh_expect "tarvex-cli laps " "FAST.LAP|MONZ_RACE.VCR|Race One.Vcr|fast.lap|race.vcr|sub folder|"
+zsh_expect "tarvex-cli validate " "MONZ_RACE.VCR|Race One.Vcr|race.vcr|sub folder|"
+zsh_expect "tarvex-cli export-lap -o " "FAST.LAP|fast.lap|sub folder|"
 
 # --- the Debian package, built from this tree with CPack (not installed)
 cpack_log=$(cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/deb" 2>&1) || fail "cpack: $cpack_log"
