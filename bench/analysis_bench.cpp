@@ -19,6 +19,8 @@
 
 #include <QApplication>
 
+#include "cpu_times_reporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -102,27 +104,18 @@ void BM_SectorTimes(benchmark::State& state) {
 }
 BENCHMARK(BM_SectorTimes)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public CpuTimesReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration || r.aggregate_name == "median")
-                times_[r.run_name.function_name] = r.GetAdjustedCPUTime();
-    }
     void Finalize() override {
         ConsoleReporter::Finalize();
         const auto ratio = [&](const char* name, const char* ceiling) {
-            if (times_[ceiling] > 0)
-                std::printf("%-24s %.2f x %s\n", name, times_[name] / times_[ceiling], ceiling);
+            if (cpu_time(ceiling) > 0)
+                std::printf("%-24s %.2f x %s\n", name, cpu_time(name) / cpu_time(ceiling), ceiling);
         };
         ratio("BM_GraphRedrawWithDelta", "BM_GraphRedraw_Ceiling");
         ratio("BM_DeltaTraces", "BM_GraphRedraw_Ceiling");
         ratio("BM_SectorTimes", "BM_LapAnalysis_Ceiling");
     }
-
-private:
-    std::map<std::string, double> times_;
 };
 
 } // namespace

@@ -19,6 +19,8 @@
 #include "views/graph/view_window.h"
 #include "views/track/track_map.h"
 
+#include "cpu_times_reporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -220,26 +222,19 @@ void BM_MapDragZoom(benchmark::State& state) {
 BENCHMARK(BM_MapDragZoom)->Unit(benchmark::kMillisecond);
 
 // Every run as usual, then the full redraw against the ceiling (CPU time; the median when repeated).
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public CpuTimesReporter {
 public:
     explicit RatioReporter(double ratio) : ratio_(ratio) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration || r.aggregate_name == "median")
-                times_[r.run_name.function_name] = r.GetAdjustedCPUTime();
-    }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const double ceiling = times_["BM_Ceiling_Polylines"];
+        const double ceiling = cpu_time("BM_Ceiling_Polylines");
         if (ceiling <= 0) return;
         std::printf("pixel ratio %.0f: full redraw %.2f ms = %.2f x the polyline ceiling (%.2f ms)\n", ratio_,
-                    times_["BM_FullRedraw"], times_["BM_FullRedraw"] / ceiling, ceiling);
+                    cpu_time("BM_FullRedraw"), cpu_time("BM_FullRedraw") / ceiling, ceiling);
     }
 
 private:
     double ratio_;
-    std::map<std::string, double> times_;
 };
 
 } // namespace

@@ -14,6 +14,8 @@
 #include "views/table/timing_table.h"
 #include "views/track/track_map.h"
 
+#include "cpu_times_reporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -176,25 +178,16 @@ BENCHMARK(BM_Ceiling_BareLines)->Unit(benchmark::kMicrosecond);
 
 // Prints every run as usual and, at the end, each redraw as a multiple of the ceiling (CPU time,
 // which other work on the machine disturbs less than wall time; the median of repetitions when asked).
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public CpuTimesReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration || r.aggregate_name == "median")
-                times_[r.run_name.function_name] = r.GetAdjustedCPUTime();
-    }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const double ceiling = times_["BM_Ceiling_BareLines"];
+        const double ceiling = cpu_time("BM_Ceiling_BareLines");
         if (ceiling <= 0) return;
         for (const char* name :
              {"BM_TableGraphMapRedraw", "BM_FullRedraw", "BM_GraphRedraw", "BM_TrackRedraw"})
-            std::printf("%-16s %.2f x the ceiling of both views\n", name, times_[name] / ceiling);
+            std::printf("%-16s %.2f x the ceiling of both views\n", name, cpu_time(name) / ceiling);
     }
-
-private:
-    std::map<std::string, double> times_;
 };
 
 } // namespace
