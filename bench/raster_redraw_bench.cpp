@@ -5,8 +5,10 @@
 // run) on images of the same size, format and pixel ratio, in the same run.
 //
 // Run as it is for pixel ratio 1; "--ratio=2" runs the whole program at QT_SCALE_FACTOR 2 (the
-// surfaces then draw at twice the pixels, as on a high-density screen). "--dump=PREFIX" writes the
-// three pictures of one full redraw as PNG files, to prove a faster redraw draws the same pixels.
+// surfaces then draw at twice the pixels, as on a high-density screen). The offscreen screen is made
+// large enough for the default window at either ratio (its own 800 x 800 pixels would shrink the
+// window at ratio 2). "--dump=PREFIX" writes the three pictures of one full redraw as PNG files, to
+// compare the pixels of two builds.
 
 #include "app/main_view.h"
 #include "platform/qt/fonts.h"
@@ -180,6 +182,7 @@ void BM_Ceiling_Polylines(benchmark::State& state) {
 }
 BENCHMARK(BM_Ceiling_Polylines)->Unit(benchmark::kMillisecond);
 
+
 // "]" then "[": each a cursor step that centres both views on the cursor and redraws them.
 void BM_CursorStep(benchmark::State& state) {
     Window& w = window();
@@ -248,7 +251,13 @@ int main(int argc, char** argv) {
         if (std::strncmp(argv[i], "--dump=", 7) == 0) dump = argv[i] + 7;
     }
     if (ratio == 2) qputenv("QT_SCALE_FACTOR", "2");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    tarvex::testing::TempDir screen_dir;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        const auto config = screen_dir.write(
+            "screen.json", std::string_view(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 3840,)"
+                                            R"( "height": 2400, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1.0}]})"));
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QByteArray::fromStdString(config.string()));
+    }
     QApplication app(argc, argv);
     tarvex::install_font_substitutions();
     if (dump) {

@@ -139,10 +139,11 @@ TEST_F(SurfaceWidgetTest, MousePositionsArriveInLogicalUnits) {
     EXPECT_DOUBLE_EQ(up[0][3].toDouble(), 90);
 }
 
-// The surface hands lines to the painter in batches, leaves out those beyond the picture and writes
-// text it has measured before: none of it may change a pixel. The reference draws every call on its
-// own with a plain painter, as the surface once did.
-TEST_F(SurfaceWidgetTest, BatchedAndCulledDrawingGivesTheSamePixelsAsOneCallEach) {
+// The surface hands lines to the painter in batches, joins lines that continue one another into
+// one polyline, leaves out those beyond the picture and writes text it has measured before: the
+// picture is that of a plain painter drawing each connected run as one polyline and the rest on
+// their own.
+TEST_F(SurfaceWidgetTest, BatchedAndCulledDrawingGivesThePixelsOfConnectedRuns) {
     surface.set_scale(-100, 500, 600, -600); // y upwards, part of the world off the picture
     QImage reference(400, 400, QImage::Format_RGB32);
     reference.fill(Qt::black);
@@ -151,6 +152,7 @@ TEST_F(SurfaceWidgetTest, BatchedAndCulledDrawingGivesTheSamePixelsAsOneCallEach
     const auto pen = [&](Rgb colour, int width) {
         QPen q(QColor(red_of(colour), green_of(colour), blue_of(colour)));
         q.setWidth(width);
+        q.setCosmetic(width == 1);
         q.setCapStyle(Qt::RoundCap);
         q.setJoinStyle(Qt::RoundJoin);
         p.setPen(q);
@@ -160,23 +162,29 @@ TEST_F(SurfaceWidgetTest, BatchedAndCulledDrawingGivesTheSamePixelsAsOneCallEach
     struct Line {
         double x1, y1, x2, y2;
     };
-    // A spiral running in and out of the picture, and lines wholly or just beyond each edge.
-    std::vector<Line> lines;
+    // A spiral leaving the picture on every side and coming back: the lines wholly beyond an edge
+    // are left out, which splits the run without changing a pixel inside the picture.
+    std::vector<Line> spiral;
+    QPolygonF spiral_pixels;
     for (int i = 0; i < 400; ++i) {
         const double a = i * 0.05, b = (i + 1) * 0.05;
-        lines.push_back({200 + i * std::cos(a), 200 + i * std::sin(a), 200 + (i + 1) * std::cos(b),
-                         200 + (i + 1) * std::sin(b)});
+        spiral.push_back({200 + i * std::cos(a), 200 + i * std::sin(a), 200 + (i + 1) * std::cos(b),
+                          200 + (i + 1) * std::sin(b)});
+        if (i == 0) spiral_pixels << pixel(spiral.back().x1, spiral.back().y1);
+        spiral_pixels << pixel(spiral.back().x2, spiral.back().y2);
     }
-    for (const Line l : {Line{-110, 0, -104, 300}, Line{-102, 0, -101, 300}, Line{600, -200, 700, 900},
-                         Line{0, 502, 300, 503}, Line{0, -104, 400, -120}, Line{-150, 250, 700, 260}})
-        lines.push_back(l);
+    // Lines on their own, wholly or just beyond each edge, and one crossing the picture.
+    const Line single[] = {{-110, 0, -104, 300}, {-102, 0, -101, 300}, {600, -200, 700, 900},
+                           {0, 502, 300, 503},   {0, -104, 400, -120}, {-150, 250, 700, 260}};
     const struct {
         Rgb colour;
         int width;
     } pens[] = {{rgb(255, 0, 0), 1}, {rgb(0, 255, 0), 5}, {rgb(70, 70, 255), 2}};
     for (const auto& style : pens) {
         pen(style.colour, style.width);
-        for (const Line& l : lines) {
+        for (const Line& l : spiral) surface.line(l.x1, l.y1, l.x2, l.y2);
+        p.drawPolyline(spiral_pixels);
+        for (const Line& l : single) {
             surface.line(l.x1, l.y1, l.x2, l.y2);
             p.drawLine(pixel(l.x1, l.y1), pixel(l.x2, l.y2));
         }

@@ -48,8 +48,7 @@ SurfaceWidget::SurfaceWidget(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    qfont_ = qt_font(font_, dots_per_inch());
-    metrics_ = QFontMetricsF(qfont_);
+    qt_font_ = &find_font(font_);
 }
 
 SurfaceWidget::~SurfaceWidget() {
@@ -148,11 +147,15 @@ void SurfaceWidget::apply_pen(QPainter& p, Rgb colour, int width, DrawMode mode)
 }
 
 void SurfaceWidget::flush_lines() {
-    if (waiting_.lines.empty()) return;
+    if (waiting_.empty()) return;
     apply_pen(painter_, waiting_.colour, waiting_.width, DrawMode::copy);
-    // Separate lines, not a polyline: every pixel as when each line was drawn alone.
-    painter_.drawLines(waiting_.lines.data(), static_cast<int>(waiting_.lines.size()));
-    waiting_.lines.clear();
+    const int total = static_cast<int>(waiting_.points.size());
+    for (std::size_t k = 0; k < waiting_.starts.size(); ++k) {
+        const int first = waiting_.starts[k];
+        const int end = k + 1 < waiting_.starts.size() ? waiting_.starts[k + 1] : total;
+        painter_.drawPolyline(waiting_.points.data() + first, end - first);
+    }
+    waiting_.clear();
 }
 
 void SurfaceWidget::set_scale(double left, double top, double width, double height) {
@@ -163,7 +166,7 @@ void SurfaceWidget::set_scale(double left, double top, double width, double heig
 }
 
 void SurfaceWidget::clear() {
-    waiting_.lines.clear(); // erased anyway
+    waiting_.clear(); // erased anyway
     end_painting();
     fit_image();
     image_.fill(to_colour(background_));
@@ -171,12 +174,19 @@ void SurfaceWidget::clear() {
     update();
 }
 
+const SurfaceWidget::QtFont& SurfaceWidget::find_font(const Font& font) {
+    for (const auto& known : fonts_)
+        if (known->font == font) return *known;
+    if (fonts_.size() >= max_cached_fonts) fonts_.clear(); // qt_font_ is replaced by the caller
+    const QFont qfont = qt_font(font, dots_per_inch());
+    fonts_.push_back(std::make_unique<QtFont>(QtFont{font, qfont, QFontMetricsF(qfont), {}}));
+    return *fonts_.back();
+}
+
 void SurfaceWidget::set_font(const Font& font) {
     if (font == font_) return;
     font_ = font;
-    qfont_ = qt_font(font_, dots_per_inch());
-    metrics_ = QFontMetricsF(qfont_);
-    advances_.clear();
+    qt_font_ = &find_font(font_);
     applied_.font = false;
 }
 
@@ -198,9 +208,13 @@ void SurfaceWidget::line(double x1, double y1, double x2, double y2) {
         return;
     // Lines in the same pen (a lap, a trace, an outline) wait and are handed to the painter in one
     // call, which costs it far less than one call per line.
-    if (!waiting_.lines.empty() && (waiting_.colour != pen_ || waiting_.width != pen_width_)) flush_lines();
+    if (!waiting_.empty() && (waiting_.colour != pen_ || waiting_.width != pen_width_)) flush_lines();
     waiting_.colour = pen_, waiting_.width = pen_width_;
-    waiting_.lines.emplace_back(from, to);
+    if (waiting_.empty() || waiting_.points.back() != from) {
+        waiting_.starts.push_back(static_cast<int>(waiting_.points.size()));
+        waiting_.points.push_back(from);
+    }
+    waiting_.points.push_back(to);
 }
 
 void SurfaceWidget::box(double x1, double y1, double x2, double y2, bool filled) {
@@ -238,17 +252,18 @@ void SurfaceWidget::text(double x, double y, std::string_view text) {
     // A table draws every cell, most of them scrolled out of sight: text wholly outside the picture
     // (with a line's height to spare for overhanging glyphs) is not laid out at all.
     const QPointF at = to_pixels(x, y);
-    const double spare = metrics_.height();
+    const QFontMetricsF& metrics = qt_font_->metrics;
+    const double spare = metrics.height();
     if (at.x() > pixel_width() + spare || at.x() + advance < -spare || at.y() > pixel_height() + spare ||
-        at.y() + metrics_.height() < -spare) {
+        at.y() + metrics.height() < -spare) {
         painter(); // still a drawing call: the widget repaints as after any other
         return;
     }
     QPainter& p = painter();
     prepare_pen(p);
-    if (!applied_.font) p.setFont(qfont_);
+    if (!applied_.font) p.setFont(qt_font_->qfont);
     applied_.font = true;
-    p.drawText(QPointF(at.x(), at.y() + metrics_.ascent()), to_qt(text));
+    p.drawText(QPointF(at.x(), at.y() + metrics.ascent()), to_qt(text));
 }
 
 double SurfaceWidget::text_width(std::string_view text) const {
@@ -257,17 +272,18 @@ double SurfaceWidget::text_width(std::string_view text) const {
 
 double SurfaceWidget::text_advance(std::string_view text) const {
     // The same few hundred texts are measured on every redraw; shaping them again is most of the
-    // table's cost. The cache belongs to the current font.
-    const auto found = advances_.find(text);
-    if (found != advances_.end()) return found->second;
-    if (advances_.size() >= max_cached_advances) advances_.clear();
-    const double advance = metrics_.horizontalAdvance(to_qt(text));
-    advances_.emplace(std::string(text), advance);
+    // table's cost.
+    auto& advances = qt_font_->advances;
+    const auto found = advances.find(text);
+    if (found != advances.end()) return found->second;
+    if (advances.size() >= max_cached_advances) advances.clear();
+    const double advance = qt_font_->metrics.horizontalAdvance(to_qt(text));
+    advances.emplace(std::string(text), advance);
     return advance;
 }
 
 double SurfaceWidget::text_height(std::string_view) const {
-    return metrics_.height() * std::fabs(height_) / pixel_height();
+    return qt_font_->metrics.height() * std::fabs(height_) / pixel_height();
 }
 
 void SurfaceWidget::set_mouse_pointer(MousePointer pointer) {
@@ -334,6 +350,12 @@ bool SurfaceWidget::event(QEvent* event) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
     screen_changed = screen_changed || event->type() == QEvent::DevicePixelRatioChange;
 #endif
+    if (screen_changed) {
+        // Fonts are sized for the screen's dots per inch.
+        fonts_.clear();
+        qt_font_ = &find_font(font_);
+        applied_.font = false;
+    }
     if (screen_changed && image_.devicePixelRatio() != device_ratio()) {
         end_painting();
         image_ = QImage(); // not scaled up: drawn again at the new ratio

@@ -15,6 +15,7 @@
 #include <QLineF>
 #include <QWidget>
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -108,16 +109,24 @@ private:
     int pen_width_ = 1;
     DrawMode mode_ = DrawMode::copy;
     Font font_;
-    QFont qfont_;
-    QFontMetricsF metrics_{QFont()}; // of qfont_: text is measured often, and the same way each time
-    // Advances in pixels of texts measured in the current font.
-    double text_advance(std::string_view text) const;
+    // A font as Qt draws it, with the advances in pixels of the texts measured in it. A table row
+    // switches between a few fonts several times; each keeps what it has measured.
     struct StringHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
+    struct QtFont {
+        Font font;
+        QFont qfont;
+        QFontMetricsF metrics;
+        mutable std::unordered_map<std::string, double, StringHash, std::equal_to<>> advances;
+    };
+    static constexpr std::size_t max_cached_fonts = 16;
     static constexpr std::size_t max_cached_advances = 4096;
-    mutable std::unordered_map<std::string, double, StringHash, std::equal_to<>> advances_;
+    std::vector<std::unique_ptr<QtFont>> fonts_;
+    const QtFont* qt_font_ = nullptr; // of font_
+    const QtFont& find_font(const Font& font);
+    double text_advance(std::string_view text) const;
     // What the active painter was last given (reset when painting begins).
     struct AppliedState {
         bool valid = false;
@@ -131,7 +140,11 @@ private:
     struct WaitingLines {
         Rgb colour = 0;
         int width = 1;
-        std::vector<QLineF> lines;
+        // Connected lines share their joints: run k is points[starts[k]] .. points[starts[k + 1] - 1].
+        std::vector<QPointF> points;
+        std::vector<int> starts;
+        bool empty() const { return points.empty(); }
+        void clear() { points.clear(), starts.clear(); }
     } waiting_;
     double cx_ = 0, cy_ = 0;
     std::string tool_tip_;
