@@ -86,6 +86,7 @@ bool import_hotlap(ProgramState& state, const std::string& path, LoadingHooks& h
     race.car_name[c] = std::move(file.car_name);
     race.car_vehicle_file[c].clear(); // a hotlap carries no vehicle file
     race.car_validation[c] = std::move(file.validation);
+    race.time_order[c] = race.distance_order[c] = SampleOrder::unknown;
     int n = 0;
     for (const HotlapSample& s : file.samples) {
         float* sample = race.sample(++n, c);

@@ -2,6 +2,7 @@
 
 #include "platform/number_text.h"
 #include "replay/race_data.h"
+#include "replay/sample_order.h"
 
 #include <algorithm>
 #include <cmath>
@@ -166,6 +167,8 @@ void analyse_laps(RaceData& race, int icar) {
 
     // 8. Reference point for the start of lap 1: the closest approach over the first seven samples.
     race.lap_end_dist[c][0] = refine(race, c, 1, 7, line).dist;
+
+    find_sample_order(race, c);
 }
 
 std::string tform(double xtime) {

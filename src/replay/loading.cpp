@@ -83,7 +83,10 @@ std::optional<Message> read_replay(ProgramState& state, const std::string& path,
     set_track_data(race, header.track_header);
 
     const int offset = race.num_cars;
-    for (int c = race.num_cars + 1; c <= max_cars; ++c) race.num_samples[c] = 0;
+    for (int c = race.num_cars + 1; c <= max_cars; ++c) {
+        race.num_samples[c] = 0;
+        race.time_order[c] = race.distance_order[c] = SampleOrder::unknown;
+    }
     race.num_cars += header.car_count;
     for (int i = 1; i <= header.car_count; ++i) {
         const ReplayCarRecord& car = header.cars[static_cast<std::size_t>(i - 1)];

@@ -22,6 +22,8 @@ void RaceData::clear() {
     num_laps.fill(0);
     best_lap_time.fill(0);
     for (auto& laps : lap_colour) laps.fill(0);
+    time_order.fill(SampleOrder::unknown);
+    distance_order.fill(SampleOrder::unknown);
 }
 
 void RaceData::copy_slot(int from, int to) {
@@ -41,6 +43,8 @@ void RaceData::copy_slot(int from, int to) {
     lap_colour[to] = lap_colour[from];
     lap_end_dist[to] = lap_end_dist[from];
     lap_flag[to] = lap_flag[from];
+    time_order[to] = time_order[from];
+    distance_order[to] = distance_order[from];
 }
 
 } // namespace tarvex

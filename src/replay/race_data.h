@@ -21,6 +21,9 @@ inline constexpr int sample_x = 1;
 inline constexpr int sample_y = 2; // height
 inline constexpr int sample_z = 3;
 
+// Whether a car's sample times (or distances) never run back, every one a number.
+enum class SampleOrder : std::int8_t { unknown, nondecreasing, unordered };
+
 class RaceData {
 public:
     template <class T> using PerCar = std::array<T, max_cars + 1>;
@@ -37,6 +40,11 @@ public:
     PerCar<int> num_laps{};
     PerCar<int> best_lap{};
     PerCar<double> best_lap_time{};
+    // Found by the lap analysis, which reads every sample anyway, so that the views can bisect a
+    // car's samples without reading them all again on every redraw. Whatever changes a car's
+    // samples sets both back to unknown until the analysis runs again.
+    PerCar<SampleOrder> time_order{};
+    PerCar<SampleOrder> distance_order{};
 
     // Per sample: k = sample_time, sample_x, sample_y, sample_z; i = 0..30000; c = 0..22.
     float& car_data(int k, int i, int c) { return samples_[sample_index(i, c) * 4 + k]; }
@@ -67,7 +75,8 @@ public:
     double start_line_x1 = 0, start_line_z1 = 0, start_line_x2 = 0, start_line_z2 = 0;
 
     // Clear: num_cars = 0 and exactly num_samples, lap_end_time, car_data, best_lap, num_laps,
-    // best_lap_time and lap_colour reset; the other arrays keep their contents.
+    // best_lap_time and lap_colour reset (and the sample orders unknown); the other arrays keep
+    // their contents.
     void clear();
 
     // Copies everything of slot from into slot to (samples 0..30000, laps 0..30).

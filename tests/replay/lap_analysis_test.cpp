@@ -350,6 +350,44 @@ TEST(CarVelocity, FollowsTheSpeedRules) {
     }
 }
 
+// The views bisect a car's samples on what the analysis found of their order; a wrong "in order"
+// would draw the wrong samples, a wrong "unordered" only costs time.
+TEST_F(LapAnalysis, FindsWhetherTimesAndDistancesRunInOrder) {
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        int sample;           // 0: none changed
+        int component;        // of that sample
+        float value;
+        SampleOrder time, distance;
+    };
+    const Case cases[] = {
+        {"a plain drive", 0, 0, 0, SampleOrder::nondecreasing, SampleOrder::nondecreasing},
+        {"the clock going back", 900, sample_time, 1, SampleOrder::unordered, SampleOrder::nondecreasing},
+        {"a time that is no number", 900, sample_time, nan, SampleOrder::unordered, SampleOrder::nondecreasing},
+        {"the last time no number", 2601, sample_time, nan, SampleOrder::unordered, SampleOrder::nondecreasing},
+        {"a position that is no number", 900, sample_x, nan, SampleOrder::nondecreasing, SampleOrder::unordered},
+        {"equal times", 900, sample_time, 89.8f, SampleOrder::nondecreasing, SampleOrder::nondecreasing},
+    };
+    for (const Case& c : cases) {
+        race = std::make_unique<RaceData>();
+        drive(*race, 1, CircleDrive{});
+        ASSERT_EQ(race->num_samples[1], 2601) << c.what;
+        if (c.sample > 0) race->car_data(c.component, c.sample, 1) = c.value;
+        EXPECT_EQ(race->time_order[1], SampleOrder::unknown) << c.what;
+        analyse_laps(*race, 1);
+        EXPECT_EQ(race->time_order[1], c.time) << c.what;
+        EXPECT_EQ(race->distance_order[1], c.distance) << c.what;
+        // Remove carries them with the car; clearing forgets them.
+        race->copy_slot(1, 2);
+        EXPECT_EQ(race->time_order[2], c.time) << c.what;
+        EXPECT_EQ(race->distance_order[2], c.distance) << c.what;
+        race->clear();
+        EXPECT_EQ(race->time_order[2], SampleOrder::unknown) << c.what;
+        EXPECT_EQ(race->distance_order[1], SampleOrder::unknown) << c.what;
+    }
+}
+
 TEST(Dist2, IsTheDistanceInSpace) {
     EXPECT_EQ(dist2(0, 0, 0, 3, 4, 12), 13);
     EXPECT_EQ(dist2(1, 1, 1, 1, 1, 1), 0);

@@ -118,6 +118,28 @@ TEST_F(Loading, ASlotFreedByRemoveStartsWithoutTheOldCarsSelection) {
     EXPECT_GT(state->race.lap_colour[2][0], 0); // the new car has no lap: its lap 0 takes the colour
 }
 
+// A slot keeps the samples of a car Remove moved away; a car appended into it brings its own order.
+TEST_F(Loading, ACarAppendedIntoAFreedSlotHasTheOrderOfItsOwnSamples) {
+    auto w = replay_with_cars("MONZ", testing::cars(2));
+    add_laps(w, 1, 50, 80, 300);
+    add_laps(w, 2, 50, 80, 300);
+    ASSERT_TRUE(read_replay_and_all(*state, dir.write("a.vcr", w.bytes()).string(), hooks));
+    RaceData& race = state->race;
+    EXPECT_EQ(race.time_order[2], SampleOrder::nondecreasing);
+    race.copy_slot(2, 1); // what Remove of slot 1 does
+    race.num_cars = 1;
+
+    // A car whose clock starts again halfway.
+    auto again = replay_with_cars("MONZ", testing::cars(1));
+    add_laps(again, 1, 50, 80, 150);
+    add_laps(again, 1, 50, 80, 150);
+    ASSERT_TRUE(read_replay_and_all(*state, dir.write("b.vcr", again.bytes()).string(), hooks));
+    ASSERT_EQ(race.num_cars, 2);
+    EXPECT_EQ(race.time_order[1], SampleOrder::nondecreasing);
+    EXPECT_EQ(race.time_order[2], SampleOrder::unordered);
+    EXPECT_EQ(race.distance_order[2], SampleOrder::nondecreasing);
+}
+
 TEST_F(Loading, ValidationIsAskedOnlyWhileTheHotlapClientHandsOverAReplay) {
     auto w = replay_with_cars("MONZ", testing::cars(2));
     ASSERT_TRUE(read_replay_and_all(*state, dir.write("a.vcr", w.bytes()).string(), hooks));

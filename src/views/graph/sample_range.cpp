@@ -1,27 +1,12 @@
 #include "views/graph/sample_range.h"
 
+#include "replay/sample_order.h"
+
 #include <algorithm>
 
 namespace tarvex {
 
 namespace {
-
-// Checks a block at a time without leaving the block early, so that the compiler can compare
-// several samples at once.
-template <int Stride> bool values_nondecreasing(const float* v1, int n) {
-    constexpr int block = 64;
-    int i = 0;
-    for (; i + block < n; i += block) {
-        int bad = 0;
-        for (int k = 0; k < block; ++k)
-            bad |= !(v1[(i + k) * Stride] <= v1[(i + k + 1) * Stride]) ? 1 : 0;
-        if (bad) return false;
-    }
-    for (; i + 1 < n; ++i)
-        if (!(v1[i * Stride] <= v1[(i + 1) * Stride])) return false;
-    // A single sample is in order when it is a number.
-    return n < 1 || v1[(n - 1) * Stride] == v1[(n - 1) * Stride];
-}
 
 template <class Pred> int first_true(int n, Pred pred) {
     int lo = 1, hi = n + 1; // pred is false before lo and true from hi on
@@ -38,12 +23,14 @@ template <class Pred> int first_true(int n, Pred pred) {
 } // namespace
 
 SampleValues SampleValues::times(const RaceData& race, int car) {
-    return {race.sample(0, car) + sample_time, 4,
-            std::clamp<int>(race.num_samples[static_cast<std::size_t>(car)], 0, max_samples)};
+    const auto c = static_cast<std::size_t>(car);
+    return {race.sample(0, car) + sample_time, 4, std::clamp<int>(race.num_samples[c], 0, max_samples),
+            race.time_order[c]};
 }
 
 SampleValues SampleValues::distances(const RaceData& race, int car) {
-    return {race.car_dists(car), 1, std::clamp<int>(race.num_samples[static_cast<std::size_t>(car)], 0, max_samples)};
+    const auto c = static_cast<std::size_t>(car);
+    return {race.car_dists(car), 1, std::clamp<int>(race.num_samples[c], 0, max_samples), race.distance_order[c]};
 }
 
 SampleOrderCache::SampleOrderCache(const RaceData& race) {
@@ -56,11 +43,9 @@ SampleOrderCache::SampleOrderCache(const RaceData& race) {
 }
 
 bool SampleValues::nondecreasing() const {
-    if (sorted_ < 0) {
-        const float* v1 = base_ + stride_;
-        sorted_ = stride_ == 4 ? values_nondecreasing<4>(v1, n_) : values_nondecreasing<1>(v1, n_);
-    }
-    return sorted_ == 1;
+    if (order_ == SampleOrder::unknown)
+        order_ = values_nondecreasing(base_ + stride_, stride_, n_) ? SampleOrder::nondecreasing : SampleOrder::unordered;
+    return order_ == SampleOrder::nondecreasing;
 }
 
 SampleRange samples_within(const SampleValues& v, double lo, double hi) {

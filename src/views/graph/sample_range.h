@@ -19,15 +19,17 @@ public:
 
     int size() const { return n_; }
     double operator()(int i) const { return base_[static_cast<std::ptrdiff_t>(i) * stride_]; }
-    // Whether v(1) <= v(2) <= ... <= v(n), every one a number. Worked out once and kept.
+    // Whether v(1) <= v(2) <= ... <= v(n), every one a number: as the lap analysis found it, else
+    // worked out once and kept.
     bool nondecreasing() const;
 
 private:
-    SampleValues(const float* base, int stride, int n) : base_(base), stride_(stride), n_(n) {}
+    SampleValues(const float* base, int stride, int n, SampleOrder order)
+        : base_(base), stride_(stride), n_(n), order_(order) {}
     const float* base_; // v(0)
     int stride_;
     int n_;
-    mutable int sorted_ = -1; // -1: not yet known
+    mutable SampleOrder order_;
 };
 
 // Every car's values by time and by distance, so that the order of each is worked out at most once
