@@ -2,6 +2,7 @@
 
 #include "platform/qt/fonts.h"
 #include "platform/qt/qt_scroll_bar.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt_application.h"
 
 #include <QFontInfo>
@@ -188,7 +189,7 @@ TEST_F(SurfaceWidgetTest, BatchedAndCulledDrawingGivesThePixelsOfConnectedRuns) 
             surface.line(l.x1, l.y1, l.x2, l.y2);
             p.drawLine(pixel(l.x1, l.y1), pixel(l.x2, l.y2));
         }
-        // Text in between ends a batch; the same text twice is measured once.
+        // Text in between ends a batch; a text drawn again is laid out once.
         for (int k = 0; k < 2; ++k) {
             surface.text(0, 450 - 40 * k, "Lap 12");
             QFont font = qt_font(surface.font(), surface.logicalDpiY());
@@ -196,6 +197,27 @@ TEST_F(SurfaceWidgetTest, BatchedAndCulledDrawingGivesThePixelsOfConnectedRuns) 
             const QPointF at = pixel(0, 450 - 40 * k);
             p.drawText(QPointF(at.x(), at.y() + QFontMetricsF(font).ascent()), QStringLiteral("Lap 12"));
         }
+    }
+    // Texts a replay may carry, in each of the table's fonts, at fractions of a pixel.
+    const char* texts[] = {"", "   P I T  ", "1.23.457", "J\xfcrgen M\xfcller - #7 \xc9quipe", "tab\there",
+                           "line\nbreak", "\xa9 \x80 \x99", "ffi fl"};
+    const Font fonts[] = {{"Arial", 8, false, false}, {"Arial", 12, true, false}, {"Arial", 8, false, true},
+                          {"Small Fonts", 7, false, false}};
+    pen(rgb(255, 255, 255), 1);
+    double y = 480;
+    for (const Font& f : fonts) {
+        surface.set_font(f);
+        const QFont font = qt_font(f, surface.logicalDpiY());
+        p.setFont(font);
+        double x = -90;
+        for (const char* text : texts) {
+            surface.text(x, y, text);
+            const QPointF at = pixel(x, y);
+            p.drawText(QPointF(at.x(), at.y() + QFontMetricsF(font).ascent()), to_qt(text));
+            x += 61.3;
+            if (x > 450) x = -90.7, y -= 17.1;
+        }
+        y -= 23.7;
     }
     p.end();
     EXPECT_EQ(surface.picture(), reference);

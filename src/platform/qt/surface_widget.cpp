@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTextLayout>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -187,7 +188,6 @@ void SurfaceWidget::set_font(const Font& font) {
     if (font == font_) return;
     font_ = font;
     qt_font_ = &find_font(font_);
-    applied_.font = false;
 }
 
 void SurfaceWidget::line(double x1, double y1, double x2, double y2) {
@@ -247,7 +247,8 @@ void SurfaceWidget::filled_ellipse(double cx, double cy, double radius, double a
 }
 
 void SurfaceWidget::text(double x, double y, std::string_view text) {
-    const double advance = text_advance(text);
+    LaidOutText& laid = laid_out(text);
+    const double advance = laid.advance;
     cx_ = x + advance * std::fabs(width_) / pixel_width(), cy_ = y;
     // A table draws every cell, most of them scrolled out of sight: text wholly outside the picture
     // (with a line's height to spare for overhanging glyphs) is not laid out at all.
@@ -261,25 +262,38 @@ void SurfaceWidget::text(double x, double y, std::string_view text) {
     }
     QPainter& p = painter();
     prepare_pen(p);
-    if (!applied_.font) p.setFont(qt_font_->qfont);
-    applied_.font = true;
-    p.drawText(QPointF(at.x(), at.y() + metrics.ascent()), to_qt(text));
+    if (!laid.glyphs_ready) {
+        // Laid out once: shaping it again on every redraw would cost more than drawing it.
+        QTextLayout layout(to_qt(text), qt_font_->qfont);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        laid.glyphs = layout.glyphRuns();
+        for (QGlyphRun& run : laid.glyphs) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF& position : positions) position.ry() -= line.ascent();
+            run.setPositions(positions);
+        }
+        laid.glyphs_ready = true;
+    }
+    const QPointF baseline(at.x(), at.y() + metrics.ascent());
+    for (const QGlyphRun& run : laid.glyphs) p.drawGlyphRun(baseline, run);
 }
 
 double SurfaceWidget::text_width(std::string_view text) const {
     return text_advance(text) * std::fabs(width_) / pixel_width();
 }
 
-double SurfaceWidget::text_advance(std::string_view text) const {
+SurfaceWidget::LaidOutText& SurfaceWidget::laid_out(std::string_view text) const {
     // The same few hundred texts are measured on every redraw; shaping them again is most of the
     // table's cost.
-    auto& advances = qt_font_->advances;
-    const auto found = advances.find(text);
-    if (found != advances.end()) return found->second;
-    if (advances.size() >= max_cached_advances) advances.clear();
-    const double advance = qt_font_->metrics.horizontalAdvance(to_qt(text));
-    advances.emplace(std::string(text), advance);
-    return advance;
+    auto& texts = qt_font_->texts;
+    const auto found = texts.find(text);
+    if (found != texts.end()) return found->second;
+    if (texts.size() >= max_cached_texts) texts.clear();
+    LaidOutText laid;
+    laid.advance = qt_font_->metrics.horizontalAdvance(to_qt(text));
+    return texts.emplace(std::string(text), std::move(laid)).first->second;
 }
 
 double SurfaceWidget::text_height(std::string_view) const {
@@ -354,7 +368,6 @@ bool SurfaceWidget::event(QEvent* event) {
         // Fonts are sized for the screen's dots per inch.
         fonts_.clear();
         qt_font_ = &find_font(font_);
-        applied_.font = false;
     }
     if (screen_changed && image_.devicePixelRatio() != device_ratio()) {
         end_painting();

@@ -10,6 +10,7 @@
 #include "platform/drawing_surface.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 #include <QLineF>
@@ -115,22 +116,28 @@ private:
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
+    // A text as measured, and once drawn, its glyphs as placed (positions from its baseline).
+    struct LaidOutText {
+        double advance = 0;
+        bool glyphs_ready = false;
+        QList<QGlyphRun> glyphs;
+    };
     struct QtFont {
         Font font;
         QFont qfont;
         QFontMetricsF metrics;
-        mutable std::unordered_map<std::string, double, StringHash, std::equal_to<>> advances;
+        mutable std::unordered_map<std::string, LaidOutText, StringHash, std::equal_to<>> texts;
     };
     static constexpr std::size_t max_cached_fonts = 16;
-    static constexpr std::size_t max_cached_advances = 4096;
+    static constexpr std::size_t max_cached_texts = 4096;
     std::vector<std::unique_ptr<QtFont>> fonts_;
     const QtFont* qt_font_ = nullptr; // of font_
     const QtFont& find_font(const Font& font);
-    double text_advance(std::string_view text) const;
+    LaidOutText& laid_out(std::string_view text) const;
+    double text_advance(std::string_view text) const { return laid_out(text).advance; }
     // What the active painter was last given (reset when painting begins).
     struct AppliedState {
         bool valid = false;
-        bool font = false;
         Rgb colour = 0;
         int width = 0;
         DrawMode mode = DrawMode::copy;
