@@ -4,6 +4,23 @@
 
 namespace tarvex {
 
+namespace {
+
+// The first i in lo..hi where pred holds, or hi + 1; pred must be false up to some i and true after.
+template <class Pred> int first_where(int lo, int hi, Pred pred) {
+    ++hi;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (pred(mid))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
+} // namespace
+
 LapProfile lap_profile(const RaceData& race, int car, int lap) {
     LapProfile p;
     if (car < 1 || car > max_cars || lap < 1 || lap > max_laps || lap > race.num_laps[car]) return p;
@@ -14,7 +31,15 @@ LapProfile lap_profile(const RaceData& race, int car, int lap) {
     p.time.push_back(0);
     p.sample.push_back(0);
     double d_run = 0, t_run = 0;
-    for (int i = 1; i <= race.num_samples[car]; ++i) {
+    int first = 1, last = std::clamp<int>(race.num_samples[car], 0, max_samples);
+    if (race.time_order[car] == SampleOrder::nondecreasing) {
+        // Times in order: the lap's samples are one run, found by bisection rather than by reading
+        // every sample of the race (the graph builds a profile per selected lap on each redraw).
+        const auto time = [&](int i) { return static_cast<double>(race.car_data(sample_time, i, car)); };
+        first = first_where(first, last, [&](int i) { return time(i) > t0; });
+        last = first_where(first, last, [&](int i) { return time(i) >= t1; }) - 1;
+    }
+    for (int i = first; i <= last; ++i) {
         const double t = race.car_data(sample_time, i, car);
         if (!(t > t0 && t < t1)) continue;
         d_run = std::clamp(static_cast<double>(race.car_dist(i, car)) * 100 - d0, d_run, length);

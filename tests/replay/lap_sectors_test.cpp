@@ -147,6 +147,31 @@ TEST(DeltaTime, AtTheLapEndItIsTheLapTimeDifference) {
     for (double d : delta_along(reference, reference)) EXPECT_NEAR(d, 0, 1e-9);
 }
 
+// Times in order are bisected, any others walked: both give the profile of reading every sample.
+TEST(DeltaTime, ALapProfileIsTheSameWhetherTheOrderIsKnownOrNot) {
+    Loaded l = load({stadium_drive(), PathDrive{}});
+    RaceData& race = *l.race;
+    // Car 2's clock runs back once, in its third lap: only that car is walked.
+    const int back = race.num_samples[2] / 2;
+    race.car_data(sample_time, back, 2) = race.car_data(sample_time, back - 40, 2);
+    analyse_laps(race, 2);
+    ASSERT_EQ(race.time_order[1], SampleOrder::nondecreasing);
+    ASSERT_EQ(race.time_order[2], SampleOrder::unordered);
+    for (int car : {1, 2})
+        for (int lap = 1; lap <= race.num_laps[car]; ++lap) {
+            SCOPED_TRACE(::testing::Message() << "car " << car << " lap " << lap);
+            const LapProfile known = lap_profile(race, car, lap);
+            const SampleOrder order = race.time_order[car];
+            race.time_order[car] = SampleOrder::unknown;
+            const LapProfile walked = lap_profile(race, car, lap);
+            race.time_order[car] = order;
+            EXPECT_EQ(known.sample, walked.sample);
+            EXPECT_EQ(known.time, walked.time);
+            EXPECT_EQ(known.dist, walked.dist);
+            EXPECT_GT(known.sample.size(), 100u);
+        }
+}
+
 // A lap with one invalid position, as a pit stop leaves.
 void make_pit_lap(RaceData& race, int car, int lap) {
     for (int i = 1; i <= race.num_samples[car]; ++i) {
