@@ -1,25 +1,10 @@
 #include "replay/lap_delta.h"
 
+#include "replay/sample_order.h"
+
 #include <algorithm>
 
 namespace tarvex {
-
-namespace {
-
-// The first i in lo..hi where pred holds, or hi + 1; pred must be false up to some i and true after.
-template <class Pred> int first_where(int lo, int hi, Pred pred) {
-    ++hi;
-    while (lo < hi) {
-        const int mid = lo + (hi - lo) / 2;
-        if (pred(mid))
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    return lo;
-}
-
-} // namespace
 
 LapProfile lap_profile(const RaceData& race, int car, int lap) {
     LapProfile p;

@@ -6,22 +6,6 @@
 
 namespace tarvex {
 
-namespace {
-
-template <class Pred> int first_true(int n, Pred pred) {
-    int lo = 1, hi = n + 1; // pred is false before lo and true from hi on
-    while (lo < hi) {
-        const int mid = lo + (hi - lo) / 2;
-        if (pred(mid))
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    return lo;
-}
-
-} // namespace
-
 SampleValues SampleValues::times(const RaceData& race, int car) {
     const auto c = static_cast<std::size_t>(car);
     return {race.sample(0, car) + sample_time, 4, std::clamp<int>(race.num_samples[c], 0, max_samples),
@@ -52,8 +36,8 @@ SampleRange samples_within(const SampleValues& v, double lo, double hi) {
     const int n = v.size();
     SampleRange r;
     if (v.nondecreasing()) {
-        r.first = first_true(n, [&](int i) { return v(i) >= lo; });
-        r.last = first_true(n, [&](int i) { return v(i) > hi; }) - 1;
+        r.first = first_where(1, n, [&](int i) { return v(i) >= lo; });
+        r.last = first_where(1, n, [&](int i) { return v(i) > hi; }) - 1;
         return r;
     }
     const auto inside = [&](int i) { return v(i) >= lo && v(i) <= hi; };
@@ -67,7 +51,7 @@ SampleRange samples_within(const SampleValues& v, double lo, double hi) {
 }
 
 int first_reaching(const SampleValues& v, double offset, double position) {
-    return first_true(v.size(), [&](int i) { return v(i) - offset >= position; });
+    return first_where(1, v.size(), [&](int i) { return v(i) - offset >= position; });
 }
 
 std::optional<WorldPoint> position_on_samples(const RaceData& race, int car, const SampleValues& v,
