@@ -47,6 +47,20 @@ DeltaBand delta_band(const DrawingSurface& g) {
     return {bottom, bottom + band_share * w.height()};
 }
 
+SpeedArea::SpeedArea(double window_bottom, double window_top, double area_bottom) {
+    const double factor = (window_top - area_bottom) / (window_top - window_bottom);
+    // A window too flat to leave room above the band keeps the speeds where they are.
+    if (!(std::isfinite(factor) && factor > 0)) return;
+    squeezed_ = true;
+    window_bottom_ = window_bottom, area_bottom_ = area_bottom, factor_ = factor;
+}
+
+SpeedArea speed_area(const DrawingSurface& g, bool band_shown) {
+    if (!band_shown) return {};
+    const ViewWindow w = view_window(g);
+    return SpeedArea(w.y_bottom, w.y_top, delta_band(g).top);
+}
+
 double delta_scale(double largest) {
     double scale = 0.5;
     for (double decade = 1; scale < largest && decade < 1e6; decade *= 10)

@@ -1,5 +1,6 @@
 #include "views/graph/graph_navigation.h"
 
+#include "views/graph/delta_panel.h"
 #include "views/graph/sample_range.h"
 #include "views/graph/telemetry_graph.h"
 #include "views/graph/view_window.h"
@@ -83,7 +84,10 @@ void graphView_MouseUp(ViewContext& ctx, double x, double y) {
     const DragBox b = end_drag(v, x, y);
     if (b.w > graph_min_zoom_box && b.h > graph_min_zoom_box) {
         const double left = b.cx - b.w / 2;
-        set_view_window(ctx.graph_view, left, b.cx + b.w / 2, b.cy - b.h / 2, b.cy + b.h / 2);
+        // The box is drawn on the picture; with the delta band shown the speeds lie squeezed above it.
+        const SpeedArea area = speed_area(ctx.graph_view, v.delta_time);
+        set_view_window(ctx.graph_view, left, b.cx + b.w / 2, area.from_picture(b.cy - b.h / 2),
+                        area.from_picture(b.cy + b.h / 2));
         if (left > graph_scroll_min && left < graph_scroll_max)
             ctx.graph_scroll.set_value(static_cast<int>(round_half_even(left)));
         redraw_graph(ctx);

@@ -35,9 +35,34 @@ double grid_floor(double v) {
     return std::floor(v / 10) * 10;
 }
 
+// A line between two speeds, drawn in the speed area: where the area is squeezed above the delta
+// band, the part of the line below it is cut off.
+void speed_line(DrawingSurface& g, const SpeedArea& area, double x1, double y1, double x2, double y2) {
+    if (!area.squeezed()) {
+        g.line(x1, y1, x2, y2);
+        return;
+    }
+    y1 = area.to_picture(y1), y2 = area.to_picture(y2);
+    const double floor = area.bottom();
+    if (y1 < floor && y2 < floor) return;
+    if (y1 < floor) {
+        x1 += (x2 - x1) * (floor - y1) / (y2 - y1);
+        y1 = floor;
+    } else if (y2 < floor) {
+        x2 = x1 + (x2 - x1) * (floor - y1) / (y2 - y1);
+        y2 = floor;
+    }
+    g.line(x1, y1, x2, y2);
+}
+
+// Whether a speed's place in the picture is inside the speed area.
+bool in_speed_area(const SpeedArea& area, double y) {
+    return !area.squeezed() || area.to_picture(y) >= area.bottom();
+}
+
 // Walks one lap's samples, v(i) being the x quantity of sample i (distance or time).
-void walk_trace(DrawingSurface& g, const RaceData& race, const ViewState& view, int car, double s0, double s1,
-                const SampleValues& v) {
+void walk_trace(DrawingSurface& g, const RaceData& race, const ViewState& view, const SpeedArea& area, int car,
+                double s0, double s1, const SampleValues& v) {
     const ViewWindow w = view_window(g);
     const double lo = s0 - 0.1, hi = s1 + 0.1;
     auto speed = [&](int i) { return view.speed_factor * race.car_speed(i, car); };
@@ -59,7 +84,7 @@ void walk_trace(DrawingSurface& g, const RaceData& race, const ViewState& view, 
         cur_x = value - s0;
         cur_y = speed(i);
         if (!(value >= lo && value <= hi)) continue;
-        if (cur_x > w.x_left && prev_x < w.x_right) g.line(prev_x, prev_y, cur_x, cur_y);
+        if (cur_x > w.x_left && prev_x < w.x_right) speed_line(g, area, prev_x, prev_y, cur_x, cur_y);
         if (prev_x < cursor && cursor <= cur_x) {
             const double f = (cursor - prev_x) / (cur_x - prev_x);
             c_speed = prev_y + (cur_y - prev_y) * f;
@@ -67,29 +92,30 @@ void walk_trace(DrawingSurface& g, const RaceData& race, const ViewState& view, 
         }
     }
 
-    if (cursor > 0 && found) {
+    if (cursor > 0 && found && in_speed_area(area, c_speed)) {
         const int width = g.pen_width();
         g.set_pen_width(1);
         const double half = w.width() / 20;
-        g.line(cursor - half, c_speed, cursor + half, c_speed);
-        g.text(cursor + half, c_speed - g.text_height("0") / 2, format_one_decimal(c_speed));
+        const double y = area.to_picture(c_speed);
+        g.line(cursor - half, y, cursor + half, y);
+        g.text(cursor + half, y - g.text_height("0") / 2, format_one_decimal(c_speed));
         g.set_pen_width(width);
     }
 }
 
-void draw_trace(DrawingSurface& g, const RaceData& race, const ViewState& view, int car, int lap,
-                const SampleValues& values) {
+void draw_trace(DrawingSurface& g, const RaceData& race, const ViewState& view, const SpeedArea& area, int car,
+                int lap, const SampleValues& values) {
     const auto c = static_cast<std::size_t>(car);
     const auto l = static_cast<std::size_t>(lap);
     const auto& ends = view.graph_vs_distance ? race.lap_end_dist[c] : race.lap_end_time[c];
-    walk_trace(g, race, view, car, ends[l - 1], ends[l], values);
+    walk_trace(g, race, view, area, car, ends[l - 1], ends[l], values);
 }
 
 } // namespace
 
 void draw_speed_trace(DrawingSurface& g, const RaceData& race, const ViewState& view, int car, int lap) {
     if (car < 0 || car > max_cars || lap < 1 || lap > max_laps) return;
-    draw_trace(g, race, view, car, lap,
+    draw_trace(g, race, view, speed_area(g, view.delta_time), car, lap,
                view.graph_vs_distance ? SampleValues::distances(race, car) : SampleValues::times(race, car));
 }
 
@@ -106,6 +132,7 @@ void redraw_graph(DrawingSurface& g, const RaceData& race, const ViewState& view
     g.clear();
 
     const ViewWindow w = view_window(g);
+    const SpeedArea area = speed_area(g, view.delta_time);
     const double gx_lo = grid_floor(w.x_left) - 10, gx_hi = grid_floor(w.x_right) + 10;
     const double gy_lo = grid_floor(w.y_bottom) - 10, gy_hi = grid_floor(w.y_top) + 10;
 
@@ -114,9 +141,12 @@ void redraw_graph(DrawingSurface& g, const RaceData& race, const ViewState& view
     if (gx_hi - gx_lo < 50)
         for (int k = 0, n = grid_members(gx_lo, gx_hi, 1); k < n; ++k)
             g.line(gx_lo + k, w.y_bottom, gx_lo + k, w.y_top);
+    const auto speed_grid_line = [&](double y) {
+        if (in_speed_area(area, y)) g.line(w.x_left, area.to_picture(y), w.x_right, area.to_picture(y));
+    };
     if (gy_hi - gy_lo < 70)
         for (int k = 0, n = grid_members(gy_lo, gy_hi, 1); k < n; ++k)
-            g.line(w.x_left, gy_lo + k, w.x_right, gy_lo + k);
+            speed_grid_line(gy_lo + k);
 
     // Coarse vertical grid and the x labels centred under each line.
     const int x_lines = grid_members(gx_lo, gx_hi, 10);
@@ -133,15 +163,16 @@ void redraw_graph(DrawingSurface& g, const RaceData& race, const ViewState& view
     // Coarse horizontal grid and the y labels against the left edge.
     g.set_pen_colour(coarse_grid_colour);
     for (int k = 0, n = grid_members(gy_lo, gy_hi, 10); k < n; ++k)
-        g.line(w.x_left, gy_lo + 10.0 * k, w.x_right, gy_lo + 10.0 * k);
+        speed_grid_line(gy_lo + 10.0 * k);
     const double span = gy_hi - gy_lo;
     const double step = span > 200 ? 50 : span < 40 ? 1 : 10;
     const double first_label = std::floor(gy_lo / step) * step;
     g.set_pen_colour(y_label_colour);
     for (int k = 0, n = grid_members(first_label, gy_hi, step); k < n; ++k) {
         const double y = first_label + step * k;
+        if (!in_speed_area(area, y)) continue;
         const std::string s = format_one_decimal(y);
-        g.text(w.x_left, y + g.text_height(s) / 2, s);
+        g.text(w.x_left, area.to_picture(y) + g.text_height(s) / 2, s);
     }
 
     // Axis titles.
@@ -152,7 +183,7 @@ void redraw_graph(DrawingSurface& g, const RaceData& race, const ViewState& view
     g.text(w.x_left + g.text_width(y_title), w.y_top, y_title);
 
     // Axes: speed 0 and the start of the lap.
-    g.line(w.x_left, 0, w.x_right, 0);
+    speed_grid_line(0);
     g.line(0, w.y_bottom, 0, w.y_top);
 
     g.set_pen_colour(cursor_colour);
@@ -160,7 +191,7 @@ void redraw_graph(DrawingSurface& g, const RaceData& race, const ViewState& view
 
     g.set_pen_width(view.graph_wide_lines ? 3 : 1);
     for_each_selected_lap(g, race, [&](int car, int lap) {
-        draw_trace(g, race, view, car, lap, cache.graph_values(car, view.graph_vs_distance));
+        draw_trace(g, race, view, area, car, lap, cache.graph_values(car, view.graph_vs_distance));
     });
     g.set_pen_width(1);
 
