@@ -13,6 +13,8 @@ namespace {
 // Content positions in the table's pixels.
 constexpr double row_number_x = 7;
 constexpr double badge_x = 35;
+// Width a race number may take: the badge's (black on black beyond it).
+constexpr double badge_room = 2 * 9.75;
 constexpr double driver_x = 65;
 constexpr double team_x = 220;
 constexpr double fastest_x = 330;
@@ -75,7 +77,17 @@ void draw_badge(DrawingSurface& s, double y, const std::string& number) {
     }
     s.set_pen_colour(rgb(0, 0, 0));
     set_font(s, 12, true);
-    if (!number.empty()) s.text(badge_x + 6.5 - s.text_width(number) / 2, y, number);
+    if (number.empty()) return;
+    // A race number wider than the badge (a damaged or made-up file) is drawn smaller, and cut short
+    // with an ellipsis if it is still too wide.
+    std::string shown = number;
+    if (s.text_width(shown) > badge_room) set_font(s, 8, true);
+    if (s.text_width(shown) > badge_room) {
+        constexpr char ellipsis = '\x85';
+        while (shown.size() > 1 && s.text_width(shown + ellipsis) > badge_room) shown.pop_back();
+        shown += ellipsis;
+    }
+    s.text(badge_x + 6.5 - s.text_width(shown) / 2, y, shown);
 }
 
 void draw_laps(const RaceData& race, int c, double y, HotRegions& regions, DrawingSurface& s,

@@ -115,6 +115,28 @@ TEST_F(TableTest, RowOfCarSevenHasNumberBadgeDriverTeamAndKey) {
     EXPECT_EQ(only_text(tform(83.4567)).pen, grey);
 }
 
+// Real race numbers have one or two digits; a damaged file may carry any text after the "#".
+TEST_F(TableTest, ARaceNumberTooWideForItsBadgeIsDrawnSmallerOrCutShort) {
+    const struct {
+        const char* number;
+        const char* shown;
+        double size;
+    } cases[] = {{"7", "7", 12},         {"22", "22", 12}, {"123", "123", 8},
+                 {"1e400", "1e\x85", 8}, {"99999999999999999999", "99\x85", 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        state = testing::make_state();
+        add_car(state->race, std::string("A. Driver - #") + c.number + " Team", {});
+        draw();
+        const DrawCall shown = only_text(c.shown);
+        EXPECT_EQ(shown.font, (Font{"Arial", c.size, true, false}));
+        const double width = width_of(c.shown, c.size, true);
+        EXPECT_LE(width, 19.5); // the badge's width: the black number is lost beyond it
+        EXPECT_DOUBLE_EQ(shown.x1, 41.5 - width / 2);
+        EXPECT_EQ(only_text("A. Driver").x1, 65);
+    }
+}
+
 TEST_F(TableTest, PitLapShowsTextWithoutRegionOrFrame) {
     add_car(state->race, "A. Driver - #3 Red Team",
             {{90.0, false, rgb(0, 255, 0)}, {150.0, true, rgb(255, 0, 0)}, {91.0, false, 0}});
