@@ -1,5 +1,7 @@
 #include "fuzz_support.h"
 
+#include "replay/sample_order.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -96,6 +98,14 @@ void check_race(const RaceData& race) {
             FUZZ_CHECK(std::isfinite(race.lap_end_time[c][k]));
             FUZZ_CHECK(race.lap_flag[c][k] == 0 || race.lap_flag[c][k] == -1);
         }
+        // A recorded order is the samples' true order: the views bisect on it.
+        const int n = race.num_samples[c];
+        if (race.time_order[c] != SampleOrder::unknown)
+            FUZZ_CHECK((race.time_order[c] == SampleOrder::nondecreasing) ==
+                       values_nondecreasing(race.sample(1, c) + sample_time, 4, n));
+        if (race.distance_order[c] != SampleOrder::unknown)
+            FUZZ_CHECK((race.distance_order[c] == SampleOrder::nondecreasing) ==
+                       values_nondecreasing(race.car_dists(c) + 1, 1, n));
         const int best = race.best_lap[c];
         FUZZ_CHECK(best >= 0 && best <= laps);
         if (best == 0) {
