@@ -46,6 +46,7 @@ LapChartWindow lap_chart_window(const RaceData& race) {
     LapChartWindow w;
     w.time_lo = lo;
     w.time_hi = hi;
+    w.pad = pad;
     const double span = (hi - lo) + 2 * pad;
     w.pit_row = hi + pad + 0.08 * span;
     w.top = w.pit_row + 0.08 * span;
@@ -53,6 +54,24 @@ LapChartWindow lap_chart_window(const RaceData& race) {
     w.left = 0.5 - 0.22 * laps - 0.6;
     w.right = laps + 0.5 + 0.03 * laps;
     return w;
+}
+
+std::vector<double> lap_chart_time_lines(const LapChartWindow& w) {
+    static constexpr double steps[] = {0.1, 0.2, 0.5, 1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 1800, 3600};
+    constexpr int most = 7;
+    const double lo = w.time_lo - w.pad, hi = w.time_hi + w.pad;
+    std::vector<double> lines;
+    if (!(std::isfinite(lo) && std::isfinite(hi) && hi >= lo)) return lines;
+    double step = steps[std::size(steps) - 1];
+    for (double s : steps)
+        if (std::floor(hi / s) - std::ceil(lo / s) + 1 <= most) {
+            step = s;
+            break;
+        }
+    // A range wider than every step allows (hours of lap time: a damaged file) keeps its ends only.
+    if (std::floor(hi / step) - std::ceil(lo / step) + 1 > most) return {lo, hi};
+    for (double k = std::ceil(lo / step); k * step <= hi; ++k) lines.push_back(k * step);
+    return lines;
 }
 
 double lap_chart_y(const RaceData& race, const LapChartWindow& w, int car, int lap) {
@@ -89,9 +108,8 @@ void draw_lap_chart(DrawingSurface& g, const RaceData& race) {
         g.text(l - g.text_width(s) / 2, w.time_lo - 0.4 * (w.time_lo - w.bottom) + th / 2, s);
     }
     g.text(w.right - 2 * g.text_width("lap"), w.bottom + 2.2 * th, "lap");
-    // Times up the left edge: five lines over the fitted range.
-    for (int k = 0; k <= 4; ++k) {
-        const double t = w.time_lo + (w.time_hi - w.time_lo) * k / 4;
+    // Times up the left edge, at round values.
+    for (const double t : lap_chart_time_lines(w)) {
         g.set_pen_colour(grid_colour);
         g.line(0.6, t, w.right, t);
         g.set_pen_colour(label_colour);

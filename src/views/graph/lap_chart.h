@@ -8,6 +8,8 @@
 #include "replay/race_data.h"
 #include "replay/reference_lap.h"
 
+#include <vector>
+
 namespace tarvex {
 
 // The chart's logical window: x in laps, y in seconds growing upwards, with room for the labels,
@@ -15,9 +17,14 @@ namespace tarvex {
 struct LapChartWindow {
     double left = 0, right = 1, bottom = 0, top = 1;
     double time_lo = 0, time_hi = 1; // the valid laps' range
+    double pad = 0.5;                // room below and above that range before the labels and pit row
     double pit_row = 1;              // y of the pit-lap marks
 };
 LapChartWindow lap_chart_window(const RaceData& race);
+
+// The times of the chart's horizontal lines: whole multiples of a round step (0.1, 0.2, 0.5, 1, 2,
+// 5, 10, 15, 30 s, 1, 2, 5 min...), at most seven of them, inside the padded range.
+std::vector<double> lap_chart_time_lines(const LapChartWindow& w);
 
 // Where lap `lap` of car `car` is drawn.
 double lap_chart_y(const RaceData& race, const LapChartWindow& w, int car, int lap);

@@ -220,5 +220,33 @@ TEST(LapChart, PointsAreFoundAgainAndPitLapsSitInTheirRow) {
     EXPECT_EQ(lap_chart_hit(blank, *empty, 1, 90), LapId{});
 }
 
+// The time lines sit on round values a reader can take in at a glance, and always a few of them.
+TEST(LapChart, TimeLinesAreRoundValuesInsideTheRange) {
+    const struct {
+        double lo, hi, step;
+    } cases[] = {{83.2, 83.2, 0.2},  {81.3, 84.9, 1},    {78.0, 96.0, 5},    {60, 120, 10},
+                 {85.0, 400.0, 60}, {0.5, 0.9, 0.2},    {1e5, 1e5 + 7, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.lo << " to " << c.hi);
+        LapChartWindow w;
+        w.time_lo = c.lo, w.time_hi = c.hi, w.pad = std::max(0.5, 0.06 * (c.hi - c.lo));
+        const std::vector<double> lines = lap_chart_time_lines(w);
+        EXPECT_GE(lines.size(), 2u);
+        EXPECT_LE(lines.size(), 7u);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_NEAR(std::remainder(lines[i], c.step), 0, 1e-6) << lines[i];
+            EXPECT_GE(lines[i], w.time_lo - w.pad);
+            EXPECT_LE(lines[i], w.time_hi + w.pad);
+            if (i > 0) EXPECT_NEAR(lines[i] - lines[i - 1], c.step, 1e-9);
+        }
+    }
+    // Not a number, or a range no step covers in seven lines: nothing drawn, or its ends.
+    LapChartWindow broken;
+    broken.time_lo = std::nan(""), broken.time_hi = 90;
+    EXPECT_TRUE(lap_chart_time_lines(broken).empty());
+    broken.time_lo = 0, broken.time_hi = 1e9;
+    EXPECT_EQ(lap_chart_time_lines(broken).size(), 2u);
+}
+
 } // namespace
 } // namespace tarvex
