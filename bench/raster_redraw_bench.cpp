@@ -4,10 +4,10 @@
 // the graph and the map draw, as QPainter::drawPolyline runs (one per lap line, the pen set once per
 // run) on images of the same size, format and pixel ratio, in the same run.
 //
-// Run as it is for pixel ratio 1; "--ratio=2" runs the whole program at QT_SCALE_FACTOR 2 (the
-// surfaces then draw at twice the pixels, as on a high-density screen). The offscreen screen is made
-// large enough for the default window at either ratio (its own 800 x 800 pixels would shrink the
-// window at ratio 2). "--dump=PREFIX" writes the three pictures of one full redraw as PNG files, to
+// Run as it is for pixel ratio 1; "--ratio=R" (2, or 1.5 as on a laptop scaled to 150 %) runs the
+// whole program at QT_SCALE_FACTOR R (the surfaces then draw at R times the pixels, as on a
+// high-density screen). The offscreen screen is made large enough for the default window at any of
+// them (its own 800 x 800 pixels would shrink the window at ratio 2). "--dump=PREFIX" writes the three pictures of one full redraw as PNG files, to
 // compare the pixels of two builds.
 
 #include "app/main_view.h"
@@ -30,6 +30,7 @@
 #include <QScrollBar>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -232,7 +233,7 @@ public:
         ConsoleReporter::Finalize();
         const double ceiling = cpu_time("BM_Ceiling_Polylines");
         if (ceiling <= 0) return;
-        std::printf("pixel ratio %.0f: full redraw %.2f ms = %.2f x the polyline ceiling (%.2f ms)\n", ratio_,
+        std::printf("pixel ratio %g: full redraw %.2f ms = %.2f x the polyline ceiling (%.2f ms)\n", ratio_,
                     cpu_time("BM_FullRedraw"), cpu_time("BM_FullRedraw") / ceiling, ceiling);
     }
 
@@ -247,10 +248,14 @@ int main(int argc, char** argv) {
     double ratio = 1;
     const char* dump = nullptr; // "--dump=PREFIX": write the three pictures as PREFIX-<view>.png and stop
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--ratio=2") == 0) ratio = 2;
+        if (std::strncmp(argv[i], "--ratio=", 8) == 0) ratio = std::atof(argv[i] + 8);
         if (std::strncmp(argv[i], "--dump=", 7) == 0) dump = argv[i] + 7;
     }
-    if (ratio == 2) qputenv("QT_SCALE_FACTOR", "2");
+    if (!(ratio >= 1 && ratio <= 4)) {
+        std::fprintf(stderr, "--ratio takes a pixel ratio from 1 to 4\n");
+        return 2;
+    }
+    if (ratio != 1) qputenv("QT_SCALE_FACTOR", QByteArray::number(ratio));
     tarvex::testing::TempDir screen_dir;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         const auto config = screen_dir.write(
