@@ -206,8 +206,9 @@ void SurfaceWidget::line(double x1, double y1, double x2, double y2) {
     if ((from.x() < -spare && to.x() < -spare) || (from.x() > right && to.x() > right) ||
         (from.y() < -spare && to.y() < -spare) || (from.y() > bottom && to.y() > bottom))
         return;
-    // Lines in the same pen (a lap, a trace, an outline) wait and are handed to the painter in one
-    // call, which costs it far less than one call per line.
+    // Lines in the same pen wait; those that continue one another (a lap, a trace, an outline)
+    // become one polyline, which Qt draws at half the cost of the same lines one by one. Only the
+    // pixel where two lines meet may differ: a run has caps at its two ends, not at every joint.
     if (!waiting_.empty() && (waiting_.colour != pen_ || waiting_.width != pen_width_)) flush_lines();
     waiting_.colour = pen_, waiting_.width = pen_width_;
     if (waiting_.empty() || waiting_.points.back() != from) {

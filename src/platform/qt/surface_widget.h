@@ -142,8 +142,9 @@ private:
         int width = 0;
         DrawMode mode = DrawMode::copy;
     } applied_;
-    // Lines in one pen (copy mode) not yet drawn, in pixels: drawn in one call by the next other
-    // drawing call, the next line in another pen, or when painting ends.
+    // Lines in one pen (copy mode) not yet drawn, in pixels, as runs of connected lines: drawn, one
+    // polyline per run, by the next other drawing call, the next line in another pen, or when
+    // painting ends.
     struct WaitingLines {
         Rgb colour = 0;
         int width = 1;
