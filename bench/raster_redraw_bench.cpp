@@ -140,6 +140,20 @@ void BM_FullRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond);
 
+// The same with View's three wide options on: every wide segment is stroked as an outline by Qt.
+void BM_FullRedrawWideOptions(benchmark::State& state) {
+    Window& w = window();
+    ViewState& view = w.view->state().view;
+    view.graph_wide_lines = view.map_wide_lines = view.map_wide_outline = true;
+    for (auto _ : state) {
+        w.view->views().redraw_all();
+        benchmark::ClobberMemory();
+    }
+    view.graph_wide_lines = view.map_wide_lines = view.map_wide_outline = false;
+    w.view->views().redraw_all();
+}
+BENCHMARK(BM_FullRedrawWideOptions)->Unit(benchmark::kMillisecond);
+
 void BM_TableRedraw(benchmark::State& state) {
     Window& w = window();
     for (auto _ : state) w.view->views().redraw_table();

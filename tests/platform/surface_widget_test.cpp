@@ -140,10 +140,10 @@ TEST_F(SurfaceWidgetTest, MousePositionsArriveInLogicalUnits) {
     EXPECT_DOUBLE_EQ(up[0][3].toDouble(), 90);
 }
 
-// The surface hands lines to the painter in batches, joins lines that continue one another into
-// one polyline, leaves out those beyond the picture and writes text it has measured before: the
-// picture is that of a plain painter drawing each connected run as one polyline and the rest on
-// their own.
+// The surface hands lines to the painter in batches, joins 1-pixel lines that continue one another
+// into one polyline, leaves out those beyond the picture and writes text it has measured before:
+// the picture is that of a plain painter drawing each connected run of 1-pixel lines as one
+// polyline and every other line on its own.
 TEST_F(SurfaceWidgetTest, BatchedAndCulledDrawingGivesThePixelsOfConnectedRuns) {
     surface.set_scale(-100, 500, 600, -600); // y upwards, part of the world off the picture
     QImage reference(400, 400, QImage::Format_RGB32);
@@ -184,7 +184,11 @@ TEST_F(SurfaceWidgetTest, BatchedAndCulledDrawingGivesThePixelsOfConnectedRuns) 
     for (const auto& style : pens) {
         pen(style.colour, style.width);
         for (const Line& l : spiral) surface.line(l.x1, l.y1, l.x2, l.y2);
-        p.drawPolyline(spiral_pixels);
+        if (style.width == 1) {
+            p.drawPolyline(spiral_pixels);
+        } else { // wide lines are drawn one by one: a wide polyline costs Qt far more
+            for (const Line& l : spiral) p.drawLine(pixel(l.x1, l.y1), pixel(l.x2, l.y2));
+        }
         for (const Line& l : single) {
             surface.line(l.x1, l.y1, l.x2, l.y2);
             p.drawLine(pixel(l.x1, l.y1), pixel(l.x2, l.y2));

@@ -151,10 +151,18 @@ void SurfaceWidget::flush_lines() {
     if (waiting_.empty()) return;
     apply_pen(painter_, waiting_.colour, waiting_.width, DrawMode::copy);
     const int total = static_cast<int>(waiting_.points.size());
-    for (std::size_t k = 0; k < waiting_.starts.size(); ++k) {
-        const int first = waiting_.starts[k];
-        const int end = k + 1 < waiting_.starts.size() ? waiting_.starts[k + 1] : total;
-        painter_.drawPolyline(waiting_.points.data() + first, end - first);
+    const auto end_of = [&](std::size_t k) { return k + 1 < waiting_.starts.size() ? waiting_.starts[k + 1] : total; };
+    if (waiting_.width == 1) {
+        for (std::size_t k = 0; k < waiting_.starts.size(); ++k)
+            painter_.drawPolyline(waiting_.points.data() + waiting_.starts[k], end_of(k) - waiting_.starts[k]);
+    } else {
+        // A wide polyline is stroked as one outline with its joins, which costs Qt three times the
+        // same lines drawn one by one: wide lines stay separate (and keep their round caps).
+        segments_.clear();
+        for (std::size_t k = 0; k < waiting_.starts.size(); ++k)
+            for (int i = waiting_.starts[k] + 1; i < end_of(k); ++i)
+                segments_.emplace_back(waiting_.points[i - 1], waiting_.points[i]);
+        painter_.drawLines(segments_.data(), static_cast<int>(segments_.size()));
     }
     waiting_.clear();
 }
@@ -206,9 +214,10 @@ void SurfaceWidget::line(double x1, double y1, double x2, double y2) {
     if ((from.x() < -spare && to.x() < -spare) || (from.x() > right && to.x() > right) ||
         (from.y() < -spare && to.y() < -spare) || (from.y() > bottom && to.y() > bottom))
         return;
-    // Lines in the same pen wait; those that continue one another (a lap, a trace, an outline)
-    // become one polyline, which Qt draws at half the cost of the same lines one by one. Only the
-    // pixel where two lines meet may differ: a run has caps at its two ends, not at every joint.
+    // Lines in the same pen wait; 1-pixel lines that continue one another (a lap, a trace, an
+    // outline) become one polyline, which Qt draws at half the cost of the same lines one by one.
+    // Only the pixel where two lines meet may differ: a run has caps at its two ends, not at every
+    // joint.
     if (!waiting_.empty() && (waiting_.colour != pen_ || waiting_.width != pen_width_)) flush_lines();
     waiting_.colour = pen_, waiting_.width = pen_width_;
     if (waiting_.empty() || waiting_.points.back() != from) {

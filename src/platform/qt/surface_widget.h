@@ -142,9 +142,9 @@ private:
         int width = 0;
         DrawMode mode = DrawMode::copy;
     } applied_;
-    // Lines in one pen (copy mode) not yet drawn, in pixels, as runs of connected lines: drawn, one
-    // polyline per run, by the next other drawing call, the next line in another pen, or when
-    // painting ends.
+    // Lines in one pen (copy mode) not yet drawn, in pixels, as runs of connected lines: drawn (one
+    // polyline per run of 1-pixel lines, wider ones line by line in one call) by the next other
+    // drawing call, the next line in another pen, or when painting ends.
     struct WaitingLines {
         Rgb colour = 0;
         int width = 1;
@@ -154,6 +154,7 @@ private:
         bool empty() const { return points.empty(); }
         void clear() { points.clear(), starts.clear(); }
     } waiting_;
+    std::vector<QLineF> segments_; // wide waiting lines, one by one, when they are drawn
     double cx_ = 0, cy_ = 0;
     std::string tool_tip_;
     bool focus_on_move_ = false;
