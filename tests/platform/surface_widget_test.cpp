@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <algorithm>
 #include <vector>
 
 namespace tarvex {
@@ -141,9 +143,9 @@ TEST_F(SurfaceWidgetTest, MousePositionsArriveInLogicalUnits) {
 }
 
 // The surface hands lines to the painter in batches, joins 1-pixel lines that continue one another
-// into one polyline, leaves out those beyond the picture and writes text it has measured before:
-// the picture is that of a plain painter drawing each connected run of 1-pixel lines as one
-// polyline and every other line on its own.
+// into one polyline, fills wide lines itself, leaves out lines beyond the picture and writes text
+// it has measured before: the picture is that of a plain painter drawing each connected run of
+// 1-pixel lines as one polyline, with every wide line filled on its own in between.
 TEST_F(SurfaceWidgetTest, BatchedAndCulledDrawingGivesThePixelsOfConnectedRuns) {
     surface.set_scale(-100, 500, 600, -600); // y upwards, part of the world off the picture
     QImage reference(400, 400, QImage::Format_RGB32);
@@ -183,15 +185,23 @@ TEST_F(SurfaceWidgetTest, BatchedAndCulledDrawingGivesThePixelsOfConnectedRuns) 
     } pens[] = {{rgb(255, 0, 0), 1}, {rgb(0, 255, 0), 5}, {rgb(70, 70, 255), 2}};
     for (const auto& style : pens) {
         pen(style.colour, style.width);
+        // Wide lines are filled one by one (held to Qt's own in FillRoundCappedLine below).
+        const auto wide_line = [&](QPointF a, QPointF b) {
+            fill_round_capped_line(reference, a, b, style.width / 2.0, qRgb(red_of(style.colour), green_of(style.colour),
+                                                                            blue_of(style.colour)));
+        };
         for (const Line& l : spiral) surface.line(l.x1, l.y1, l.x2, l.y2);
         if (style.width == 1) {
             p.drawPolyline(spiral_pixels);
-        } else { // wide lines are drawn one by one: a wide polyline costs Qt far more
-            for (const Line& l : spiral) p.drawLine(pixel(l.x1, l.y1), pixel(l.x2, l.y2));
+        } else {
+            for (const Line& l : spiral) wide_line(pixel(l.x1, l.y1), pixel(l.x2, l.y2));
         }
         for (const Line& l : single) {
             surface.line(l.x1, l.y1, l.x2, l.y2);
-            p.drawLine(pixel(l.x1, l.y1), pixel(l.x2, l.y2));
+            if (style.width == 1)
+                p.drawLine(pixel(l.x1, l.y1), pixel(l.x2, l.y2));
+            else
+                wide_line(pixel(l.x1, l.y1), pixel(l.x2, l.y2));
         }
         // Text in between ends a batch; a text drawn again is laid out once.
         for (int k = 0; k < 2; ++k) {
@@ -225,6 +235,107 @@ TEST_F(SurfaceWidgetTest, BatchedAndCulledDrawingGivesThePixelsOfConnectedRuns) 
     }
     p.end();
     EXPECT_EQ(surface.picture(), reference);
+}
+
+// Distance from p to the segment a-b.
+double distance_to_segment(QPointF p, QPointF a, QPointF b) {
+    const QPointF d = b - a;
+    const double length2 = QPointF::dotProduct(d, d);
+    const double t = length2 > 0 ? std::clamp(QPointF::dotProduct(p - a, d) / length2, 0.0, 1.0) : 0.0;
+    const QPointF nearest = a + t * d;
+    return std::hypot(p.x() - nearest.x(), p.y() - nearest.y());
+}
+
+// A wide line fills exactly the pixels whose centres lie within half the pen's width of it, and
+// those are Qt's own round-capped line but for pixels along its edge.
+TEST(FillRoundCappedLine, FillsThePixelsWithinTheRadiusAndMatchesQtsWideLines) {
+    QApplication& app = testing::qt_application();
+    (void)app;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> place(-12, 72), step(-5, 5);
+    long qt_lit = 0, differ = 0;
+    for (int trial = 0; trial < 400; ++trial) {
+        const double ratio = trial % 4 == 3 ? 2 : trial % 4 == 2 ? 1.5 : 1;
+        const int width = 2 + trial % 5;
+        // Short lines as laps draw them, longer ones, flat, upright and single points, in and out.
+        QPointF a(place(random), place(random));
+        QPointF b = a + QPointF(step(random), step(random)) * (trial % 3 == 0 ? 6 : 1);
+        if (trial % 7 == 0) b = a;
+        if (trial % 11 == 0) b.setY(a.y());
+        if (trial % 13 == 0) b.setX(a.x());
+        SCOPED_TRACE(::testing::Message() << "trial " << trial << ": (" << a.x() << ", " << a.y() << ") to ("
+                                          << b.x() << ", " << b.y() << "), width " << width << ", ratio " << ratio);
+        QImage ours(static_cast<int>(60 * ratio), static_cast<int>(60 * ratio), QImage::Format_RGB32);
+        ours.setDevicePixelRatio(ratio);
+        ours.fill(Qt::black);
+        QImage qts = ours.copy();
+        fill_round_capped_line(ours, a * ratio, b * ratio, width * ratio / 2, qRgb(255, 255, 255));
+        QPainter p(&qts);
+        QPen pen(Qt::white);
+        pen.setWidth(width);
+        pen.setCapStyle(Qt::RoundCap);
+        p.setPen(pen);
+        p.drawLine(a, b);
+        p.end();
+        const auto lit = [](const QImage& image, int x, int y) { return (image.pixel(x, y) & 0xFFFFFF) != 0; };
+        for (int y = 0; y < ours.height(); ++y)
+            for (int x = 0; x < ours.width(); ++x) {
+                // Sampled a hair above and left of the centre: ties go to the bottom and right.
+                const double hair = 1.0 / 1024;
+                const double d = distance_to_segment(QPointF(x + 0.5 - hair, y + 0.5 - hair), a * ratio, b * ratio);
+                const double radius = width * ratio / 2;
+                if (a == b)
+                    ASSERT_FALSE(lit(ours, x, y)) << "a line of no length, as Qt's: nothing";
+                else if (std::fabs(d - radius) > 1e-9)
+                    ASSERT_EQ(lit(ours, x, y), d < radius) << x << ", " << y;
+                qt_lit += lit(qts, x, y);
+                if (lit(ours, x, y) == lit(qts, x, y)) continue;
+                ++differ;
+                // Only along the edge of Qt's line: a neighbour of the pixel differs from it there.
+                bool edge = false;
+                for (int ny = std::max(0, y - 1); ny <= std::min(qts.height() - 1, y + 1); ++ny)
+                    for (int nx = std::max(0, x - 1); nx <= std::min(qts.width() - 1, x + 1); ++nx)
+                        edge = edge || lit(qts, nx, ny) != lit(qts, x, y);
+                ASSERT_TRUE(edge) << x << ", " << y;
+            }
+    }
+    EXPECT_LT(differ, qt_lit / 50) << "differ " << differ << " of " << qt_lit;
+
+    // Lines on whole pixels put pixel centres exactly on their edges: across the middle of each,
+    // the same pixels as Qt's (a 3-pixel line on y = 20 takes rows 19 to 21).
+    for (int width = 2; width <= 5; ++width)
+        for (const bool upright : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "width " << width << (upright ? " upright" : " flat"));
+            const QPointF a = upright ? QPointF(20, 10) : QPointF(10, 20), b = upright ? QPointF(20, 30) : QPointF(30, 20);
+            QImage ours(40, 40, QImage::Format_RGB32);
+            ours.fill(Qt::black);
+            QImage qts = ours.copy();
+            fill_round_capped_line(ours, a, b, width / 2.0, qRgb(255, 255, 255));
+            QPainter p(&qts);
+            QPen pen(Qt::white);
+            pen.setWidth(width);
+            pen.setCapStyle(Qt::RoundCap);
+            p.setPen(pen);
+            p.drawLine(a, b);
+            p.end();
+            for (int k = 0; k < 40; ++k) {
+                const int x = upright ? k : 20, y = upright ? 20 : k;
+                EXPECT_EQ(ours.pixel(x, y), qts.pixel(x, y)) << x << ", " << y;
+            }
+        }
+
+    // Nothing to fill, and nothing written outside the image, whatever the numbers.
+    QImage small(8, 8, QImage::Format_RGB32);
+    small.fill(Qt::black);
+    const QImage blank = small.copy();
+    const double nan = std::nan("");
+    fill_round_capped_line(small, QPointF(nan, 2), QPointF(3, 3), 2, qRgb(255, 0, 0));
+    fill_round_capped_line(small, QPointF(2, 2), QPointF(3, 3), 0, qRgb(255, 0, 0));
+    fill_round_capped_line(small, QPointF(-50, -50), QPointF(-40, -20), 3, qRgb(255, 0, 0));
+    EXPECT_EQ(small, blank);
+    fill_round_capped_line(small, QPointF(-1e300, 4), QPointF(1e300, 4), 1, qRgb(255, 0, 0));
+    fill_round_capped_line(small, QPointF(-1e9, -1e9), QPointF(1e9, 1e9), 1e6, qRgb(255, 0, 0));
+    EXPECT_EQ(small.pixel(7, 7) & 0xFFFFFF, 0xFF0000u);
 }
 
 TEST(QtScrollBarTest, ANewMaximumPullsTheValueDownSilently) {

@@ -43,7 +43,58 @@ int shift_code(Qt::KeyboardModifiers m) {
            (m & Qt::AltModifier ? 4 : 0);
 }
 
+// The x interval where a*x + b lies within [lo, hi]: all x when a is 0 and b does, none when not.
+void solve_within(double a, double b, double lo, double hi, double& from, double& to) {
+    if (a == 0) {
+        from = lo <= b && b <= hi ? -HUGE_VAL : HUGE_VAL;
+        to = -from;
+        return;
+    }
+    from = (lo - b) / a, to = (hi - b) / a;
+    if (from > to) std::swap(from, to);
+}
+
 } // namespace
+
+void fill_round_capped_line(QImage& image, QPointF a, QPointF b, double radius, QRgb colour) {
+    if (!(radius > 0) || !std::isfinite(a.x() + a.y() + b.x() + b.y() + radius)) return;
+    const double dx = b.x() - a.x(), dy = b.y() - a.y(), length2 = dx * dx + dy * dy;
+    if (length2 == 0) return; // a line of no length draws nothing, as Qt's wide lines do
+    const double r2 = radius * radius;
+    // A pixel is sampled a hair above and left of its centre, so that a centre exactly on the edge
+    // counts on the line's bottom and right sides only, as in Qt's fills (a 3-pixel line on y = 20
+    // takes rows 19 to 21).
+    constexpr double hair = 1.0 / 1024;
+    const double top = std::min(a.y(), b.y()) - radius, bottom = std::max(a.y(), b.y()) + radius;
+    const int first = static_cast<int>(std::max(0.0, std::ceil(top - 0.5 + hair)));
+    const int last = static_cast<int>(std::min(image.height() - 1.0, std::floor(bottom - 0.5 + hair)));
+    for (int row = first; row <= last; ++row) {
+        const double y = row + 0.5 - hair;
+        // The row crosses the capsule in one interval: the union of what it crosses of the two end
+        // discs and of the band between them.
+        double lo = HUGE_VAL, hi = -HUGE_VAL;
+        for (const QPointF& end : {a, b}) {
+            const double ey = y - end.y();
+            if (ey * ey > r2) continue;
+            const double half = std::sqrt(r2 - ey * ey);
+            lo = std::min(lo, end.x() - half), hi = std::max(hi, end.x() + half);
+        }
+        // Along the line: 0 <= (p - a).d <= |d|^2; across it: |(p - a) x d| <= radius |d|.
+        double along_from, along_to, across_from, across_to;
+        solve_within(dx, (y - a.y()) * dy - a.x() * dx, 0, length2, along_from, along_to);
+        const double reach = radius * std::sqrt(length2);
+        solve_within(dy, -a.x() * dy - (y - a.y()) * dx, -reach, reach, across_from, across_to);
+        const double from = std::max(along_from, across_from), to = std::min(along_to, across_to);
+        if (from <= to) lo = std::min(lo, from), hi = std::max(hi, to);
+        if (!(lo <= hi)) continue;
+        // Pixels sampled inside.
+        const double left = std::max(std::ceil(lo - 0.5 + hair), 0.0);
+        const double right = std::min(std::floor(hi - 0.5 + hair), image.width() - 1.0);
+        if (left > right) continue;
+        QRgb* pixels = reinterpret_cast<QRgb*>(image.scanLine(row));
+        std::fill(pixels + static_cast<int>(left), pixels + static_cast<int>(right) + 1, colour);
+    }
+}
 
 SurfaceWidget::SurfaceWidget(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
@@ -156,13 +207,16 @@ void SurfaceWidget::flush_lines() {
         for (std::size_t k = 0; k < waiting_.starts.size(); ++k)
             painter_.drawPolyline(waiting_.points.data() + waiting_.starts[k], end_of(k) - waiting_.starts[k]);
     } else {
-        // A wide polyline is stroked as one outline with its joins, which costs Qt three times the
-        // same lines drawn one by one: wide lines stay separate (and keep their round caps).
-        segments_.clear();
+        // Qt strokes every wide line as an outline of flattened round caps, most of a redraw with the
+        // wide View options on. Each is filled here instead, as the pixels whose centres lie within
+        // half the pen's width of the line (in device pixels: wide pens scale with the screen).
+        const double ratio = image_.devicePixelRatio();
+        const double radius = waiting_.width * ratio / 2;
+        const QRgb colour = qRgb(red_of(waiting_.colour), green_of(waiting_.colour), blue_of(waiting_.colour));
         for (std::size_t k = 0; k < waiting_.starts.size(); ++k)
             for (int i = waiting_.starts[k] + 1; i < end_of(k); ++i)
-                segments_.emplace_back(waiting_.points[i - 1], waiting_.points[i]);
-        painter_.drawLines(segments_.data(), static_cast<int>(segments_.size()));
+                fill_round_capped_line(image_, waiting_.points[i - 1] * ratio, waiting_.points[i] * ratio, radius,
+                                       colour);
     }
     waiting_.clear();
 }
@@ -217,7 +271,7 @@ void SurfaceWidget::line(double x1, double y1, double x2, double y2) {
     // Lines in the same pen wait; 1-pixel lines that continue one another (a lap, a trace, an
     // outline) become one polyline, which Qt draws at half the cost of the same lines one by one.
     // Only the pixel where two lines meet may differ: a run has caps at its two ends, not at every
-    // joint.
+    // joint. Wide lines are filled by fill_round_capped_line.
     if (!waiting_.empty() && (waiting_.colour != pen_ || waiting_.width != pen_width_)) flush_lines();
     waiting_.colour = pen_, waiting_.width = pen_width_;
     if (waiting_.empty() || waiting_.points.back() != from) {

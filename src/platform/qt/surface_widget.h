@@ -23,6 +23,12 @@
 
 namespace tarvex {
 
+// A line of a wide pen with round caps, without anti-aliasing: fills every pixel of `image` whose
+// centre lies within `radius` of the segment from a to b (device pixels, clipped to the image); a
+// centre exactly on the edge counts on the bottom and right sides only. A line of no length fills
+// nothing, as Qt's do.
+void fill_round_capped_line(QImage& image, QPointF a, QPointF b, double radius, QRgb colour);
+
 class SurfaceWidget : public QWidget, public DrawingSurface {
     Q_OBJECT
 public:
@@ -143,8 +149,8 @@ private:
         DrawMode mode = DrawMode::copy;
     } applied_;
     // Lines in one pen (copy mode) not yet drawn, in pixels, as runs of connected lines: drawn (one
-    // polyline per run of 1-pixel lines, wider ones line by line in one call) by the next other
-    // drawing call, the next line in another pen, or when painting ends.
+    // polyline per run of 1-pixel lines, wider ones filled line by line) by the next other drawing
+    // call, the next line in another pen, or when painting ends.
     struct WaitingLines {
         Rgb colour = 0;
         int width = 1;
@@ -154,7 +160,6 @@ private:
         bool empty() const { return points.empty(); }
         void clear() { points.clear(), starts.clear(); }
     } waiting_;
-    std::vector<QLineF> segments_; // wide waiting lines, one by one, when they are drawn
     double cx_ = 0, cy_ = 0;
     std::string tool_tip_;
     bool focus_on_move_ = false;
