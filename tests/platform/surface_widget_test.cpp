@@ -16,6 +16,7 @@
 #include <cmath>
 #include <random>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace tarvex {
@@ -246,6 +247,23 @@ double distance_to_segment(QPointF p, QPointF a, QPointF b) {
     return std::hypot(p.x() - nearest.x(), p.y() - nearest.y());
 }
 
+// The same white line on black square pictures: filled by fill_round_capped_line, and drawn by Qt.
+std::pair<QImage, QImage> both_wide_lines(int side, double ratio, QPointF a, QPointF b, int width) {
+    QImage ours(side, side, QImage::Format_RGB32);
+    ours.setDevicePixelRatio(ratio);
+    ours.fill(Qt::black);
+    QImage qts = ours.copy();
+    fill_round_capped_line(ours, a * ratio, b * ratio, width * ratio / 2, qRgb(255, 255, 255));
+    QPainter p(&qts);
+    QPen pen(Qt::white);
+    pen.setWidth(width);
+    pen.setCapStyle(Qt::RoundCap);
+    p.setPen(pen);
+    p.drawLine(a, b);
+    p.end();
+    return {ours, qts};
+}
+
 // A wide line fills exactly the pixels whose centres lie within half the pen's width of it, and
 // those are Qt's own round-capped line but for pixels along its edge.
 TEST(FillRoundCappedLine, FillsThePixelsWithinTheRadiusAndMatchesQtsWideLines) {
@@ -265,18 +283,7 @@ TEST(FillRoundCappedLine, FillsThePixelsWithinTheRadiusAndMatchesQtsWideLines) {
         if (trial % 13 == 0) b.setX(a.x());
         SCOPED_TRACE(::testing::Message() << "trial " << trial << ": (" << a.x() << ", " << a.y() << ") to ("
                                           << b.x() << ", " << b.y() << "), width " << width << ", ratio " << ratio);
-        QImage ours(static_cast<int>(60 * ratio), static_cast<int>(60 * ratio), QImage::Format_RGB32);
-        ours.setDevicePixelRatio(ratio);
-        ours.fill(Qt::black);
-        QImage qts = ours.copy();
-        fill_round_capped_line(ours, a * ratio, b * ratio, width * ratio / 2, qRgb(255, 255, 255));
-        QPainter p(&qts);
-        QPen pen(Qt::white);
-        pen.setWidth(width);
-        pen.setCapStyle(Qt::RoundCap);
-        p.setPen(pen);
-        p.drawLine(a, b);
-        p.end();
+        const auto [ours, qts] = both_wide_lines(static_cast<int>(60 * ratio), ratio, a, b, width);
         const auto lit = [](const QImage& image, int x, int y) { return (image.pixel(x, y) & 0xFFFFFF) != 0; };
         for (int y = 0; y < ours.height(); ++y)
             for (int x = 0; x < ours.width(); ++x) {
@@ -307,17 +314,7 @@ TEST(FillRoundCappedLine, FillsThePixelsWithinTheRadiusAndMatchesQtsWideLines) {
         for (const bool upright : {false, true}) {
             SCOPED_TRACE(::testing::Message() << "width " << width << (upright ? " upright" : " flat"));
             const QPointF a = upright ? QPointF(20, 10) : QPointF(10, 20), b = upright ? QPointF(20, 30) : QPointF(30, 20);
-            QImage ours(40, 40, QImage::Format_RGB32);
-            ours.fill(Qt::black);
-            QImage qts = ours.copy();
-            fill_round_capped_line(ours, a, b, width / 2.0, qRgb(255, 255, 255));
-            QPainter p(&qts);
-            QPen pen(Qt::white);
-            pen.setWidth(width);
-            pen.setCapStyle(Qt::RoundCap);
-            p.setPen(pen);
-            p.drawLine(a, b);
-            p.end();
+            const auto [ours, qts] = both_wide_lines(40, 1, a, b, width);
             for (int k = 0; k < 40; ++k) {
                 const int x = upright ? k : 20, y = upright ? 20 : k;
                 EXPECT_EQ(ours.pixel(x, y), qts.pixel(x, y)) << x << ", " << y;
