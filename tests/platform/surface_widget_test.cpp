@@ -329,6 +329,10 @@ TEST(FillRoundCappedLine, FillsThePixelsWithinTheRadiusAndMatchesQtsWideLines) {
     fill_round_capped_line(small, QPointF(nan, 2), QPointF(3, 3), 2, qRgb(255, 0, 0));
     fill_round_capped_line(small, QPointF(2, 2), QPointF(3, 3), 0, qRgb(255, 0, 0));
     fill_round_capped_line(small, QPointF(-50, -50), QPointF(-40, -20), 3, qRgb(255, 0, 0));
+    fill_round_capped_line(small, QPointF(1, 1e300), QPointF(2, 1e300), 3, qRgb(255, 0, 0));
+    fill_round_capped_line(small, QPointF(1, -1e300), QPointF(2, -1e300), 3, qRgb(255, 0, 0));
+    fill_round_capped_line(small, QPointF(1e300, 1), QPointF(1e300, 2), 3, qRgb(255, 0, 0));
+    fill_round_capped_line(small, QPointF(-1e300, 1), QPointF(-1e300, 2), 3, qRgb(255, 0, 0));
     EXPECT_EQ(small, blank);
     fill_round_capped_line(small, QPointF(-1e300, 4), QPointF(1e300, 4), 1, qRgb(255, 0, 0));
     fill_round_capped_line(small, QPointF(-1e9, -1e9), QPointF(1e9, 1e9), 1e6, qRgb(255, 0, 0));

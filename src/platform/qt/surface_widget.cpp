@@ -57,7 +57,7 @@ void solve_within(double a, double b, double lo, double hi, double& from, double
 } // namespace
 
 void fill_round_capped_line(QImage& image, QPointF a, QPointF b, double radius, QRgb colour) {
-    if (!(radius > 0) || !std::isfinite(a.x() + a.y() + b.x() + b.y() + radius)) return;
+    if (image.depth() != 32 || !(radius > 0) || !std::isfinite(a.x() + a.y() + b.x() + b.y() + radius)) return;
     const double dx = b.x() - a.x(), dy = b.y() - a.y(), length2 = dx * dx + dy * dy;
     if (length2 == 0) return; // a line of no length draws nothing, as Qt's wide lines do
     const double r2 = radius * radius;
@@ -66,8 +66,9 @@ void fill_round_capped_line(QImage& image, QPointF a, QPointF b, double radius, 
     // takes rows 19 to 21).
     constexpr double hair = 1.0 / 1024;
     const double top = std::min(a.y(), b.y()) - radius, bottom = std::max(a.y(), b.y()) + radius;
-    const int first = static_cast<int>(std::max(0.0, std::ceil(top - 0.5 + hair)));
-    const int last = static_cast<int>(std::min(image.height() - 1.0, std::floor(bottom - 0.5 + hair)));
+    // Kept within the picture before they become whole numbers (coordinates may be huge).
+    const int first = static_cast<int>(std::clamp(std::ceil(top - 0.5 + hair), 0.0, 1.0 * image.height()));
+    const int last = static_cast<int>(std::clamp(std::floor(bottom - 0.5 + hair), -1.0, image.height() - 1.0));
     for (int row = first; row <= last; ++row) {
         const double y = row + 0.5 - hair;
         // The row crosses the capsule in one interval: the union of what it crosses of the two end

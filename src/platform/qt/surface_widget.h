@@ -24,7 +24,8 @@
 namespace tarvex {
 
 // A line of a wide pen with round caps, without anti-aliasing: fills every pixel of `image` whose
-// centre lies within `radius` of the segment from a to b (device pixels, clipped to the image); a
+// centre lies within `radius` of the segment from a to b (device pixels, clipped to the image, which
+// must have 32-bit pixels such as the surface's Format_RGB32: any other is left as it is); a
 // centre exactly on the edge counts on the bottom and right sides only. A line of no length fills
 // nothing, as Qt's do.
 void fill_round_capped_line(QImage& image, QPointF a, QPointF b, double radius, QRgb colour);
