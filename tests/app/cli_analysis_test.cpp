@@ -1,6 +1,7 @@
 // tarvex-cli's analysis output: the JSON fields, the lap CSV and the telemetry command, the same
 // in every locale.
 #include "app/cli.h"
+#include "app/cli_run.h"
 #include "app/replay_fixture.h"
 #include "exchange/telemetry_csv.h"
 #include "support/temp_dir.h"
@@ -14,16 +15,8 @@
 namespace tarvex {
 namespace {
 
-struct CliRun {
-    int status;
-    std::string out, err;
-};
-
-CliRun cli(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    const int status = run_cli(args, out, err);
-    return {status, out.str(), err.str()};
-}
+using testing::cli;
+using testing::CliRun;
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;

@@ -2,6 +2,7 @@
 // ".lap" files like the window does.
 
 #include "app/cli.h"
+#include "app/cli_run.h"
 
 #include "exchange/exchange_fixtures.h"
 #include "exchange/hotlap_file.h"
@@ -13,15 +14,10 @@
 namespace tarvex {
 namespace {
 
-struct CliRun {
-    int status;
-    std::string out, err;
-};
+using testing::CliRun;
 
 CliRun run(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int status = run_cli(args, out, err);
-    return {status, out.str(), err.str()};
+    return testing::cli(args);
 }
 
 class CliExchange : public ::testing::Test {

@@ -1,5 +1,6 @@
 // tarvex-cli order: the running order at a race time, as text and as JSON.
 #include "app/cli.h"
+#include "app/cli_run.h"
 #include "app/replay_fixture.h"
 #include "support/temp_dir.h"
 
@@ -14,16 +15,8 @@ namespace {
 
 using testing::TempDir;
 
-struct CliRun {
-    int status;
-    std::string out, err;
-};
-
-CliRun cli(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    const int status = run_cli(args, out, err);
-    return {status, out.str(), err.str()};
-}
+using testing::cli;
+using testing::CliRun;
 
 // The numbers after "gap": in the JSON, in order ("null" gives -1).
 std::vector<double> json_values(const std::string& json, const std::string& key) {

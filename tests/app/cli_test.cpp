@@ -1,4 +1,5 @@
 #include "app/cli.h"
+#include "app/cli_run.h"
 #include "replay_writer.h"
 #include "support/temp_dir.h"
 
@@ -29,16 +30,8 @@ std::vector<std::uint8_t> monza_replay(const std::string& driver) {
     return w.bytes();
 }
 
-struct CliRun {
-    int status;
-    std::string out, err;
-};
-
-CliRun cli(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    const int status = run_cli(args, out, err);
-    return {status, out.str(), err.str()};
-}
+using testing::cli;
+using testing::CliRun;
 
 TEST(Cli, LapsPrintsEveryCarWithItsLaps) {
     TempDir dir;
