@@ -12,9 +12,9 @@ using namespace tarvex;
 
 namespace {
 
-void import_into(ProgramState& state, const std::string& path) {
+// before: the state's fingerprint as it is now.
+void import_into(ProgramState& state, const std::string& path, const fuzz::RaceFingerprint& before) {
     LoadingHooks quiet;
-    const fuzz::RaceFingerprint before = fuzz::fingerprint(state);
     const std::string track_before = state.race.current_track;
     if (import_hotlap(state, path, quiet)) {
         const int expected = state.race.current_track == track_before ? before.num_cars + 1 : 1;
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = fuzz::input_file(data, size, "input.lap");
 
     fuzz::reset(*empty);
-    import_into(*empty, path);
+    import_into(*empty, path, fuzz::fingerprint(*empty));
 
     // The race is loaded again only when the last input changed it (most inputs are refused).
     if (as_loaded.num_cars == 0 || fuzz::fingerprint(*with_race) != as_loaded) {
@@ -49,6 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(read_replay_and_all(*with_race, loaded, quiet));
         as_loaded = fuzz::fingerprint(*with_race);
     }
-    import_into(*with_race, path);
+    import_into(*with_race, path, as_loaded); // the race is as loaded: just checked
     return 0;
 }

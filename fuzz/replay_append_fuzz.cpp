@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         as_loaded = fuzz::fingerprint(*state);
     }
     const std::string path = fuzz::input_file(data, size, "input.vcr");
-    const fuzz::RaceFingerprint before = fuzz::fingerprint(*state);
+    const fuzz::RaceFingerprint& before = as_loaded; // the race is as loaded: just checked
     if (!read_replay_and_all(*state, path, quiet)) FUZZ_CHECK(fuzz::fingerprint(*state) == before);
     fuzz::check_race(state->race);
     return 0;
