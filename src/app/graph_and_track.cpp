@@ -38,7 +38,6 @@ public:
         s_->context.view.cursor_pos = position;
         centre_on_cursor(s_->context, position);
     }
-    const SharedViews* shared() const { return s_.get(); }
     void wheel(int notches, int shift, double x, double) override {
         // Ctrl+wheel zooms, the plain wheel scrolls.
         if (shift & 2)
@@ -64,14 +63,7 @@ public:
     void wheel(int notches, int, double x, double y) override {
         track_wheel_zoom(s_->context, notches, x, y);
     }
-    void fit() override { fit_circuit(s_->context); }
-    bool redraw_with(ViewModule& partner) override {
-        const auto* graph = dynamic_cast<const GraphModule*>(&partner);
-        if (!graph || graph->shared() != s_.get()) return false;
-        // Each car's sample order is worked out once for both views.
-        redraw_views(s_->context, {.graph = true, .track = true});
-        return true;
-    }
+    bool fit() override { return fit_circuit(s_->context); }
     void read_ai_line(const std::string& f1_2000_dir, const std::string& ai_file) override {
         tarvex::read_ai_line(s_->map.ai, s_->resolver, f1_2000_dir, ai_file);
     }

@@ -30,7 +30,7 @@ void MainViews::redraw_track() {
     // The load that reset the map ends with this redraw, once every lap is known.
     if (fit_pending_ && !app_.program.flags.loading) {
         fit_pending_ = false;
-        track_->fit(); // redraws when it fits
+        if (track_->fit()) return; // fitted and redrawn
     }
     track_->redraw();
 }
@@ -41,7 +41,6 @@ void MainViews::redraw_graph() {
 
 void MainViews::redraw_all() {
     redraw_table();
-    if (!fit_pending_ && track_->redraw_with(*graph_)) return;
     redraw_track();
     redraw_graph();
 }

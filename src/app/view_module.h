@@ -20,11 +20,9 @@ public:
     virtual void key_press(char /*key*/) {}
     // The mouse wheel turned by notches (> 0 away from the user) over (x, y).
     virtual void wheel(int /*notches*/, int /*shift*/, double /*x*/, double /*y*/) {}
-    // Fits the view to everything it can show ("Fit Circuit" on the map).
-    virtual void fit() {}
-    // Redraws this view and then partner in one pass over the race data when both draw from the same
-    // data (the map and the graph); false, drawing nothing, when it cannot.
-    virtual bool redraw_with(ViewModule& /*partner*/) { return false; }
+    // Fits the view to everything it can show ("Fit Circuit" on the map); true when it did, having
+    // redrawn the view.
+    virtual bool fit() { return false; }
     // The view's scroll bar changed or is being dragged (graphviewhscroll).
     virtual void scroll_changed() {}
     // Puts the graph cursor at a position and centres both views on it, as a click on the graph does.

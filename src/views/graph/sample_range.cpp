@@ -17,15 +17,6 @@ SampleValues SampleValues::distances(const RaceData& race, int car) {
     return {race.car_dists(car), 1, std::clamp<int>(race.num_samples[c], 0, max_samples), race.distance_order[c]};
 }
 
-SampleOrderCache::SampleOrderCache(const RaceData& race) {
-    times_.reserve(max_cars + 1);
-    distances_.reserve(max_cars + 1);
-    for (int car = 0; car <= max_cars; ++car) {
-        times_.push_back(SampleValues::times(race, car));
-        distances_.push_back(SampleValues::distances(race, car));
-    }
-}
-
 bool SampleValues::nondecreasing() const {
     if (order_ == SampleOrder::unknown)
         order_ = values_nondecreasing(base_ + stride_, stride_, n_) ? SampleOrder::nondecreasing : SampleOrder::unordered;

@@ -16,6 +16,10 @@ class SampleValues {
 public:
     static SampleValues times(const RaceData& race, int car);
     static SampleValues distances(const RaceData& race, int car);
+    // The values of the graph's x quantity.
+    static SampleValues graph_values(const RaceData& race, int car, bool graph_vs_distance) {
+        return graph_vs_distance ? distances(race, car) : times(race, car);
+    }
 
     int size() const { return n_; }
     double operator()(int i) const { return base_[static_cast<std::ptrdiff_t>(i) * stride_]; }
@@ -30,22 +34,6 @@ private:
     int stride_;
     int n_;
     mutable SampleOrder order_;
-};
-
-// Every car's values by time and by distance, so that the order of each is worked out at most once
-// while one set of redraws runs. Valid only while the race data does not change.
-class SampleOrderCache {
-public:
-    explicit SampleOrderCache(const RaceData& race);
-    const SampleValues& times(int car) const { return times_[static_cast<std::size_t>(car)]; }
-    const SampleValues& distances(int car) const { return distances_[static_cast<std::size_t>(car)]; }
-    // The values of the graph's x quantity.
-    const SampleValues& graph_values(int car, bool graph_vs_distance) const {
-        return graph_vs_distance ? distances(car) : times(car);
-    }
-
-private:
-    std::vector<SampleValues> times_, distances_;
 };
 
 struct SampleRange {

@@ -116,15 +116,10 @@ void draw_trace(DrawingSurface& g, const RaceData& race, const ViewState& view, 
 void draw_speed_trace(DrawingSurface& g, const RaceData& race, const ViewState& view, int car, int lap) {
     if (car < 0 || car > max_cars || lap < 1 || lap > max_laps) return;
     draw_trace(g, race, view, speed_area(g, view.delta_time), car, lap,
-               view.graph_vs_distance ? SampleValues::distances(race, car) : SampleValues::times(race, car));
+               SampleValues::graph_values(race, car, view.graph_vs_distance));
 }
 
 void redraw_graph(DrawingSurface& g, const RaceData& race, const ViewState& view) {
-    SampleOrderCache cache(race);
-    redraw_graph(g, race, view, cache);
-}
-
-void redraw_graph(DrawingSurface& g, const RaceData& race, const ViewState& view, SampleOrderCache& cache) {
     g.set_background(graph_background);
     g.set_font(graph_font);
     g.set_draw_mode(DrawMode::copy);
@@ -191,7 +186,7 @@ void redraw_graph(DrawingSurface& g, const RaceData& race, const ViewState& view
 
     g.set_pen_width(view.graph_wide_lines ? 3 : 1);
     for_each_selected_lap(g, race, [&](int car, int lap) {
-        draw_trace(g, race, view, area, car, lap, cache.graph_values(car, view.graph_vs_distance));
+        draw_trace(g, race, view, area, car, lap, SampleValues::graph_values(race, car, view.graph_vs_distance));
     });
     g.set_pen_width(1);
 

@@ -21,11 +21,6 @@ inline constexpr Rgb graph_background = rgb(0, 0, 0);
 // selected lap, in that order.
 void redraw_graph(DrawingSurface& graph_view, const RaceData& race, const ViewState& view);
 
-// The same, with each car's sample order taken from (and kept in) cache, which a redraw of both
-// views shares.
-void redraw_graph(DrawingSurface& graph_view, const RaceData& race, const ViewState& view,
-                  SampleOrderCache& cache);
-
 // One lap's trace (car slot 0..22, lap 1..30) in the pen colour the caller has set, and its tick and
 // speed at the cursor when the cursor lies on the trace. Other car or lap numbers draw nothing.
 void draw_speed_trace(DrawingSurface& graph_view, const RaceData& race, const ViewState& view, int car,

@@ -14,9 +14,8 @@ void redraw_track(ViewContext& ctx) {
 }
 
 void redraw_views(ViewContext& ctx, ViewRedraw which) {
-    SampleOrderCache cache(ctx.race); // both views look at each car's samples once
-    if (which.track) redraw_track(ctx.track_view, ctx.race, ctx.view, ctx.track, cache);
-    if (which.graph) redraw_graph(ctx.graph_view, ctx.race, ctx.view, cache);
+    if (which.track) redraw_track(ctx);
+    if (which.graph) redraw_graph(ctx);
 }
 
 } // namespace tarvex

@@ -30,8 +30,7 @@ struct ViewRedraw {
 
 void redraw_graph(ViewContext& ctx);
 void redraw_track(ViewContext& ctx);
-// The map first, then the graph, as after any change of the cursor. Redrawing both in one call
-// looks at each car's samples once for the two views.
+// The map first, then the graph, as after any change of the cursor.
 void redraw_views(ViewContext& ctx, ViewRedraw which);
 
 } // namespace tarvex

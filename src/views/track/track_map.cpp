@@ -88,17 +88,10 @@ void draw_lap_line(DrawingSurface& t, const RaceData& race, int car, int lap) {
 
 void draw_car_marker(DrawingSurface& t, const RaceData& race, const ViewState& view, int car, int lap) {
     if (!valid_lap(car, lap)) return;
-    car_marker(t, race, view, car, lap,
-               view.graph_vs_distance ? SampleValues::distances(race, car) : SampleValues::times(race, car));
+    car_marker(t, race, view, car, lap, SampleValues::graph_values(race, car, view.graph_vs_distance));
 }
 
 void redraw_track(DrawingSurface& t, const RaceData& race, const ViewState& view, TrackMap& map) {
-    SampleOrderCache cache(race);
-    redraw_track(t, race, view, map, cache);
-}
-
-void redraw_track(DrawingSurface& t, const RaceData& race, const ViewState& view, TrackMap& map,
-                  SampleOrderCache& cache) {
     t.set_background(track_background);
     t.set_font(track_font);
     t.set_draw_mode(DrawMode::copy);
@@ -134,9 +127,9 @@ void redraw_track(DrawingSurface& t, const RaceData& race, const ViewState& view
         draw_dashed_polyline(t, map.ai.ai_x.data(), map.ai.ai_z.data(), 1, static_cast<std::size_t>(count));
     }
 
-    for_each_selected_lap(t, race, [&](int car, int lap) { lap_line(t, race, car, lap, cache.times(car)); });
+    for_each_selected_lap(t, race, [&](int car, int lap) { lap_line(t, race, car, lap, SampleValues::times(race, car)); });
     for_each_selected_lap(t, race, [&](int car, int lap) {
-        car_marker(t, race, view, car, lap, cache.graph_values(car, view.graph_vs_distance));
+        car_marker(t, race, view, car, lap, SampleValues::graph_values(race, car, view.graph_vs_distance));
     });
 
     if (view.map_wide_outline) {

@@ -39,11 +39,6 @@ void fit_track_outline(TrackMap& map, const RaceData& race);
 // Clears trackView and draws the map; without a circuit (current_track empty) only "No Data Loaded".
 void redraw_track(DrawingSurface& track_view, const RaceData& race, const ViewState& view, TrackMap& map);
 
-// The same, with each car's sample order taken from (and kept in) cache, which a redraw of both
-// views shares.
-void redraw_track(DrawingSurface& track_view, const RaceData& race, const ViewState& view, TrackMap& map,
-                  SampleOrderCache& cache);
-
 // One lap's driving line in the pen colour the caller has set: every sample from half a second
 // before the lap's start to half a second after its end, by time also when the graph shows distance.
 void draw_lap_line(DrawingSurface& track_view, const RaceData& race, int car, int lap);
