@@ -14,13 +14,6 @@ namespace tarvex {
 
 namespace {
 
-// Positions as the replay reader stores them: anything below -1000000, not a number or infinite is
-// -1000000 (an invalid position, which marks its lap as a pit lap).
-float raise_position(float v) {
-    constexpr float lowest_position = -1000000.0f;
-    return (!std::isfinite(v) || v < lowest_position) ? lowest_position : v;
-}
-
 // Checks a read hotlap against the race data; the message when it cannot be added.
 std::optional<Message> refusal_of(const RaceData& race, const HotlapFile& file, bool same_circuit,
                                   const std::string& file_name) {
@@ -91,9 +84,9 @@ bool import_hotlap(ProgramState& state, const std::string& path, LoadingHooks& h
     for (const HotlapSample& s : file.samples) {
         float* sample = race.sample(++n, c);
         sample[sample_time] = s.time;
-        sample[sample_x] = raise_position(s.x);
+        sample[sample_x] = stored_position(s.x);
         sample[sample_y] = 0;
-        sample[sample_z] = raise_position(s.z);
+        sample[sample_z] = stored_position(s.z);
     }
     race.num_samples[c] = static_cast<std::int16_t>(n);
     race.num_cars = c;

@@ -14,14 +14,6 @@ namespace tarvex {
 
 namespace {
 
-constexpr float lowest_position = -1000000.0f;
-
-// Below the floor or not a number is an invalid position; so is an infinite one, which would make
-// every distance after it infinite.
-float raise_position(float v) {
-    return (!std::isfinite(v) || v < lowest_position) ? lowest_position : v;
-}
-
 volatile std::sig_atomic_t running_loads = 0;
 
 struct LoadingFlag {
@@ -112,9 +104,9 @@ std::optional<Message> read_replay(ProgramState& state, const std::string& path,
             const int i = ++race.num_samples[c];
             float* s = race.sample(i, c);
             s[sample_time] = t;
-            s[sample_x] = raise_position(x);
-            s[sample_y] = raise_position(y);
-            s[sample_z] = raise_position(z);
+            s[sample_x] = stored_position(x);
+            s[sample_y] = stored_position(y);
+            s[sample_z] = stored_position(z);
         }
         const int percent = static_cast<int>(100.0 * static_cast<double>(next) / length);
         if (percent > shown_percent) {

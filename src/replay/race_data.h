@@ -6,6 +6,7 @@
 #include "platform/colour.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,6 +21,14 @@ inline constexpr int sample_time = 0;
 inline constexpr int sample_x = 1;
 inline constexpr int sample_y = 2; // height
 inline constexpr int sample_z = 3;
+
+// A position as it is stored: anything below -1000000, not a number or infinite becomes -1000000
+// (an invalid position, which marks its lap as a pit lap; an infinite one would make every distance
+// after it infinite).
+inline float stored_position(float v) {
+    constexpr float lowest_position = -1000000.0f;
+    return (!std::isfinite(v) || v < lowest_position) ? lowest_position : v;
+}
 
 // Whether a car's sample times (or distances) never run back, every one a number.
 enum class SampleOrder : std::int8_t { unknown, nondecreasing, unordered };

@@ -1,5 +1,7 @@
 #include "views/playback/race_progress.h"
 
+#include "replay/sample_order.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -22,15 +24,7 @@ double time_of(const RaceData& race, int car, int i) {
 // The first sample i in 1..n with t(i) > time (n + 1 when there is none). Real replays record time in
 // order; for a damaged file the bisection still ends inside the samples.
 int first_after(const RaceData& race, int car, int n, double time) {
-    int lo = 1, hi = n + 1;
-    while (lo < hi) {
-        const int mid = lo + (hi - lo) / 2;
-        if (time_of(race, car, mid) > time)
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    return lo;
+    return first_where(1, n, [&](int i) { return time_of(race, car, i) > time; });
 }
 
 int laps_completed(const RaceData& race, int car, double time) {
