@@ -3,11 +3,11 @@
 #include "exchange/telemetry_csv.h"
 #include "platform/ansi_text.h"
 #include "platform/file_io.h"
+#include "platform/number_text.h"
 #include "replay/lap_analysis.h"
 #include "replay/loading.h"
 #include "views/graph/delta_panel.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace tarvex {
@@ -44,18 +44,6 @@ bool save_through_dialog(IniSettings& settings, Dialogs& dialogs, const std::str
     return true;
 }
 
-std::string fixed(double v, int decimals) {
-    char buf[64];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-    return ec == std::errc() ? std::string(buf, end) : std::string();
-}
-std::string one_decimal(double v) {
-    return fixed(v, 1);
-}
-std::string three_decimals(double v) {
-    return fixed(v, 3);
-}
-
 std::string metres(double m) {
     return std::to_string(static_cast<long long>(std::lround(m))) + " m";
 }
@@ -86,7 +74,7 @@ bool export_telemetry_command(const RaceData& race, const ViewState& view, IniSe
 
 std::string lap_details_text(const LapDetails& d, const SectorTimes& sectors, const ViewState& view) {
     if (!d.valid) return "No lap chosen.";
-    const auto speed = [&](double ms) { return one_decimal(ms * view.speed_factor) + " " + view.speed_unit; };
+    const auto speed = [&](double ms) { return fixed_text(ms * view.speed_factor, 1) + " " + view.speed_unit; };
     const std::string nl = "\n";
     std::string t = ansi_to_utf8(d.driver) + nl;
     t += "Lap " + std::to_string(d.lap) + ": " + tform(d.lap_time);
@@ -98,7 +86,7 @@ std::string lap_details_text(const LapDetails& d, const SectorTimes& sectors, co
             t += "-" + nl;
             continue;
         }
-        t += three_decimals(d.sectors.time[j]);
+        t += fixed_text(d.sectors.time[j], 3);
         if (d.session_best_sector[j])
             t += "  session best";
         else if (d.car_best_sector[j])

@@ -7,6 +7,7 @@
 #include "exchange/hotlap_import.h"
 #include "hotlap_client/validate_command.h"
 #include "platform/ansi_text.h"
+#include "platform/number_text.h"
 #include "replay/car_name.h"
 #include "replay/lap_analysis.h"
 #include "replay/loading.h"
@@ -104,10 +105,6 @@ std::string json_string(std::string_view ansi) {
     return out + "\"";
 }
 
-std::string json_number(double value) {
-    return json_number_text(value); // std::to_chars: the same text in every locale
-}
-
 void print_text(const RaceData& race, std::ostream& out) {
     out << "Circuit: " << (race.current_track.empty() ? "(none)" : race.current_track) << "\n";
     for (int c = 1; c <= race.num_cars; ++c) {
@@ -138,7 +135,7 @@ std::string json_outline(const OutlineFit& fit) {
     const bool placed = fit.source == OutlineSource::shipped || fit.source == OutlineSource::placed;
     return std::string("{\"source\": \"") + outline_source_name(fit.source) + "\", \"placement\": " +
            (placed ? std::string("\"") + outline_placement_name(fit.placement) + "\"" : std::string("null")) +
-           ", \"median_distance\": " + (fit.median_distance ? json_number(*fit.median_distance) : "null") + "}";
+           ", \"median_distance\": " + (fit.median_distance ? json_number_text(*fit.median_distance) : "null") + "}";
 }
 
 void print_json(const RaceData& race, const OutlineFit& outline, const SessionAnalysis& analysis,
@@ -153,13 +150,13 @@ void print_json(const RaceData& race, const OutlineFit& outline, const SessionAn
             << ", \"validation\": " << json_string(race.car_validation[c])
             << ", \"samples\": " << race.num_samples[c] << ", \"laps\": [";
         for (int l = 1; l <= race.num_laps[c]; ++l) {
-            out << (l > 1 ? ", " : "") << "{\"lap\": " << l << ", \"time\": " << json_number(race.lap_time[c][l])
-                << ", \"end_time\": " << json_number(race.lap_end_time[c][l])
+            out << (l > 1 ? ", " : "") << "{\"lap\": " << l << ", \"time\": " << json_number_text(race.lap_time[c][l])
+                << ", \"end_time\": " << json_number_text(race.lap_end_time[c][l])
                 << ", \"pit\": " << (race.lap_flag[c][l] != 0 ? "true" : "false")
                 << json_lap_fields(race, analysis, c, l) << "}";
         }
         out << "], \"best_lap\": " << race.best_lap[c]
-            << ", \"best_lap_time\": " << json_number(race.best_lap_time[c])
+            << ", \"best_lap_time\": " << json_number_text(race.best_lap_time[c])
             << json_car_fields(race, analysis, c) << "}";
     }
     out << "], \"outline\": " << json_outline(outline) << json_session_fields(analysis) << "}\n";

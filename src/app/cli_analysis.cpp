@@ -2,6 +2,7 @@
 
 #include "exchange/telemetry_csv.h"
 #include "platform/ansi_text.h"
+#include "platform/number_text.h"
 #include "replay/lap_analysis.h"
 #include "replay/lap_details.h"
 #include "views/graph/view_options.h"
@@ -49,13 +50,6 @@ std::optional<int> whole_number(std::string_view text) {
 
 SessionAnalysis analyse_session(const RaceData& race, const SectorLines& lines) {
     return {lines, compute_sector_times(race, lines), reference_lap({}, race)};
-}
-
-std::string json_number_text(double value) {
-    if (!std::isfinite(value)) return "null";
-    char buf[32];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    return ec == std::errc() ? std::string(buf, end) : "null";
 }
 
 std::string json_lap_fields(const RaceData& race, const SessionAnalysis& a, int car, int lap) {

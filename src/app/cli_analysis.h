@@ -22,9 +22,6 @@ struct SessionAnalysis {
 // Sector times and the reference (car 1's fastest lap) over lines placed while loading.
 SessionAnalysis analyse_session(const RaceData& race, const SectorLines& lines);
 
-// A number as JSON: the shortest text that reads back to the same double; null when not finite.
-std::string json_number_text(double value);
-
 // The fields "laps --json" adds, each starting with ", ": per lap "sectors" and "top_speed"; per
 // car "best_sectors" and "theoretical_best"; at the top "reference", "session_theoretical_best"
 // and "sector_lines".

@@ -86,12 +86,10 @@ std::string disk_name(std::string_view game_name) {
     return std::string(game_name);
 }
 
-// A component of a native path (dialog, command line, settings) as a name on disk: UTF-8 is used
-// as it is. Settings written by earlier versions held Windows-1252 text, which is not UTF-8 when
-// it has letters beyond ASCII: such a component is converted as a game-world name is.
-std::string native_name(std::string_view name) {
-    return is_utf8(name) ? std::string(name) : ansi_to_utf8(name);
-}
+// A component of a native path (dialog, command line, settings) is a name on disk as shown_text
+// gives it: UTF-8 is used as it is. Settings written by earlier versions held Windows-1252 text,
+// which is not UTF-8 when it has letters beyond ASCII: such a component is converted as a
+// game-world name is.
 
 bool is_inside(const fs::path& inner, const fs::path& outer) {
     auto o = outer.begin();
@@ -121,7 +119,7 @@ std::optional<fs::path> walk(fs::path base, const std::vector<std::string>& part
             base = base.parent_path();
             continue;
         }
-        const std::string name = names == Names::native ? native_name(part) : disk_name(part);
+        const std::string name = names == Names::native ? shown_text(part) : disk_name(part);
         auto found = find_entry_ignoring_case(base, name);
         if (!found) {
             if (allow_missing_last && k + 1 == parts.size()) return base / name;
@@ -183,8 +181,8 @@ std::optional<fs::path> GamePathResolver::resolve_for_create(std::string_view ga
     for (const auto& p : split.parts) folder_text += p + "/";
     const auto folder = folder_text.empty() ? std::optional<fs::path>(".") : resolve(folder_text);
     if (!folder) return std::nullopt;
-    if (auto existing = find_entry_ignoring_case(*folder, native_name(last))) return existing;
-    return *folder / native_name(last);
+    if (auto existing = find_entry_ignoring_case(*folder, shown_text(last))) return existing;
+    return *folder / shown_text(last);
 }
 
 std::optional<fs::path> GamePathResolver::resolve_inside(std::string_view game_dir,
@@ -221,7 +219,7 @@ std::string GamePathResolver::shown_path(std::string_view native_dir, std::strin
     std::string text;
     if (dir.root == SplitPath::Root::drive) text = std::string(1, dir.drive) + ":";
     for (const auto& part : dir.parts)
-        text += "/" + native_name(part);
+        text += "/" + shown_text(part);
     if (dir.root == SplitPath::Root::relative && !text.empty()) text.erase(0, 1);
     for (const auto& part : rel.parts)
         text += "/" + disk_name(part);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <system_error>
 
@@ -91,6 +92,13 @@ std::string fixed_text(double value, int decimals) {
 
 std::string general_text(double value, int digits) {
     return chars_of(value, std::chars_format::general, digits < 1 ? 1 : digits);
+}
+
+std::string json_number_text(double value) {
+    if (!std::isfinite(value)) return "null";
+    char buffer[buffer_size];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return ec == std::errc() ? std::string(buffer, end) : "null";
 }
 
 std::string scientific_text(double value, int decimals) {

@@ -22,5 +22,7 @@ std::string fixed_text(double value, int decimals);
 std::string general_text(double value, int digits);
 // value as d.ddd...e+XX with `decimals` digits after ".", as printf("%.Ne").
 std::string scientific_text(double value, int decimals);
+// value in the shortest form that reads back exactly, as a JSON number; "null" when it is not finite.
+std::string json_number_text(double value);
 
 } // namespace tarvex

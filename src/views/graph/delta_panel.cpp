@@ -1,5 +1,7 @@
 #include "views/graph/delta_panel.h"
 
+#include "platform/number_text.h"
+
 #include "replay/lap_delta.h"
 #include "views/graph/view_window.h"
 
@@ -32,10 +34,7 @@ bool delta_at(const DeltaTrace& t, double at, double& delta) {
 
 // "+0.5", "-2.0": the band's edges, one decimal.
 std::string scale_label(double seconds) {
-    char buf[32];
-    buf[0] = seconds < 0 ? '-' : '+';
-    const auto [end, ec] = std::to_chars(buf + 1, buf + sizeof buf, std::fabs(seconds), std::chars_format::fixed, 1);
-    return ec == std::errc() ? std::string(buf, end) : std::string();
+    return (seconds < 0 ? "-" : "+") + fixed_text(std::fabs(seconds), 1);
 }
 
 } // namespace

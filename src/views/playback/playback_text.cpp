@@ -1,5 +1,7 @@
 #include "views/playback/playback_text.h"
 
+#include "platform/number_text.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -8,16 +10,9 @@ namespace tarvex {
 namespace {
 
 // The shortest text that reads back as the same double; "null" for a value that is not a number.
-std::string json_number(double value) {
-    if (!std::isfinite(value)) return "null";
-    char buf[64];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    return ec == std::errc() ? std::string(buf, end) : "null";
-}
-
 std::string json_seconds(const std::optional<double>& value) {
     if (!value) return "null";
-    return json_number(std::round(*value * 1000) / 1000 + 0.0);
+    return json_number_text(std::round(*value * 1000) / 1000 + 0.0);
 }
 
 const char* state_word(CarState state) {
@@ -61,7 +56,7 @@ std::string state_text(CarState state) {
 }
 
 std::string running_order_json(double time, const std::vector<OrderEntry>& order) {
-    std::string out = "{\"time\": " + json_number(time) + ", \"order\": [";
+    std::string out = "{\"time\": " + json_number_text(time) + ", \"order\": [";
     for (std::size_t k = 0; k < order.size(); ++k) {
         const OrderEntry& e = order[k];
         if (k > 0) out += ", ";
