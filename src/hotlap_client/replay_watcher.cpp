@@ -26,41 +26,12 @@ std::int64_t whole_seconds(std::chrono::system_clock::time_point t) {
     return std::chrono::floor<std::chrono::seconds>(t).time_since_epoch().count();
 }
 
-// Writes a copy whole through a temporary file in the target's folder, renamed over the target, so
-// the target is never half written. The temporary name is short: a replay name near the system's
-// 255-byte limit still gets its copy.
+// Writes a copy whole (through a temporary file renamed over the target).
 std::optional<std::string> write_copy(const FileBytes& file, const fs::path& to) {
-    const auto failed = [&](const std::string& why) -> std::optional<std::string> {
-        return "cannot copy the replay to " + to.string() + " (" + why + ")";
-    };
-    std::string temp = (to.parent_path() / ".tarvex-XXXXXX").string();
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return failed(std::strerror(errno));
-    std::size_t done = 0;
-    while (done < file.bytes.size()) {
-        const ssize_t n = ::write(fd, file.bytes.data() + done, file.bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const std::string reason = std::strerror(n < 0 ? errno : ENOSPC);
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return failed(reason);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    ::fchmod(fd, 0644);
-    if (::fsync(fd) != 0) {
-        const std::string reason = std::strerror(errno);
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return failed(reason);
-    }
-    if (::close(fd) != 0 || std::rename(temp.c_str(), to.c_str()) != 0) {
-        const std::string reason = std::strerror(errno);
-        ::unlink(temp.c_str());
-        return failed(reason);
-    }
-    return std::nullopt;
+    const std::string_view bytes(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
+    const auto error = write_file_atomically(to, bytes);
+    if (!error) return std::nullopt;
+    return "cannot copy the replay to " + to.string() + " (" + *error + ")";
 }
 
 // "m:ss", or "h:mm:ss" from an hour on.

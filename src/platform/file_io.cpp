@@ -58,7 +58,9 @@ FileBytes read_whole_file(const std::filesystem::path& path, std::uintmax_t max_
 
 std::optional<std::string> write_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-    std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    // A short temporary name: a target whose name is near the system's 255-byte limit still gets
+    // written.
+    std::string temp = (folder / ".tarvex-XXXXXX").string();
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return std::string("cannot create a file in ") + folder.string() + ": " + std::strerror(errno);
     std::size_t done = 0;
