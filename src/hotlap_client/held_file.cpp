@@ -38,42 +38,12 @@ bool HeldFile::still_named_by(const std::filesystem::path& path) const {
 }
 
 FileBytes HeldFile::read_all(std::uintmax_t max_bytes) const {
-    FileBytes result;
-    struct stat info {};
     if (fd_ < 0) {
+        FileBytes result;
         result.error = error_;
         return result;
     }
-    if (::fstat(fd_, &info) != 0) {
-        result.error = std::strerror(errno);
-        return result;
-    }
-    if (static_cast<std::uintmax_t>(info.st_size) > max_bytes) {
-        result.error = "it is too large (" + std::to_string(info.st_size / (1024 * 1024)) +
-                       " MiB; the limit is " + std::to_string(max_bytes / (1024 * 1024)) + " MiB)";
-        return result;
-    }
-    try {
-        result.bytes.resize(static_cast<std::size_t>(info.st_size));
-    } catch (const std::bad_alloc&) {
-        result.error = "there is not enough memory to read it";
-        return result;
-    }
-    std::size_t done = 0;
-    while (done < result.bytes.size()) {
-        const ssize_t n =
-            ::pread(fd_, result.bytes.data() + done, result.bytes.size() - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            result.error = std::strerror(errno);
-            result.bytes.clear();
-            return result;
-        }
-        if (n == 0) break; // the file shrank since fstat
-        done += static_cast<std::size_t>(n);
-    }
-    result.bytes.resize(done);
-    return result;
+    return read_open_file(fd_, max_bytes);
 }
 
 } // namespace tarvex

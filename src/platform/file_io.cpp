@@ -25,34 +25,43 @@ FileBytes read_whole_file(const std::filesystem::path& path, std::uintmax_t max_
         ::close(fd);
         return result;
     }
+    result = read_open_file(fd, max_bytes);
+    ::close(fd);
+    return result;
+}
+
+FileBytes read_open_file(int fd, std::uintmax_t max_bytes) {
+    FileBytes result;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        result.error = std::strerror(errno);
+        return result;
+    }
     if (static_cast<std::uintmax_t>(info.st_size) > max_bytes) {
         result.error = "it is too large (" + std::to_string(info.st_size / (1024 * 1024)) + " MiB; the limit is " +
                        std::to_string(max_bytes / (1024 * 1024)) + " MiB)";
-        ::close(fd);
         return result;
     }
     try {
         result.bytes.resize(static_cast<std::size_t>(info.st_size));
     } catch (const std::bad_alloc&) {
         result.error = "there is not enough memory to read it";
-        ::close(fd);
         return result;
     }
     std::size_t done = 0;
     while (done < result.bytes.size()) {
-        const ssize_t n = ::read(fd, result.bytes.data() + done, result.bytes.size() - done);
+        const ssize_t n =
+            ::pread(fd, result.bytes.data() + done, result.bytes.size() - done, static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             result.error = std::strerror(errno);
             result.bytes.clear();
-            ::close(fd);
             return result;
         }
-        if (n == 0) break; // the file shrank while we read it
+        if (n == 0) break; // the file shrank since fstat
         done += static_cast<std::size_t>(n);
     }
     result.bytes.resize(done);
-    ::close(fd);
     return result;
 }
 

@@ -25,6 +25,10 @@ inline constexpr std::uintmax_t max_file_bytes = 512u * 1024u * 1024u;
 // text. It never waits for a writer: the file is opened without blocking and checked before reading.
 FileBytes read_whole_file(const std::filesystem::path& path, std::uintmax_t max_bytes = max_file_bytes);
 
+// Reads all of an open file from its start (its position is left as it was), with the same size
+// limit, memory and error handling as read_whole_file; the descriptor stays open.
+FileBytes read_open_file(int fd, std::uintmax_t max_bytes = max_file_bytes);
+
 // Writes the bytes to a temporary file in the target's folder and renames it over the target,
 // so a failure leaves any earlier file untouched and no half-written file behind.
 // Returns the reason of a failure, or nothing.
