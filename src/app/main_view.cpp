@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QUrl>
 
@@ -71,7 +72,7 @@ MainView::MainView(const ProgramFolders& folders, Dialogs* dialogs) : state_(std
     views_ = std::make_unique<MainViews>(
         *state_, ViewSurfaces{*table_, *table_vert_, *table_horiz_, *graphView_, *graph_horiz_, *trackView_},
         *this, *dialogs_, [this] {
-            if (analysis_) analysis_->data_changed();
+            if (analysis_ && !table_view_only_) analysis_->data_changed();
             // The table shows at once (as after the classic DoEvents), without running other events.
             if (table_->isVisible()) table_->repaint();
         });
@@ -209,6 +210,11 @@ void MainView::connect_menus() {
             [this] { shell_->MnuRelocateF12000exe_Click(); });
 }
 
+void MainView::redraw_table_view() {
+    const QScopedValueRollback<bool> view_only(table_view_only_, true);
+    views_->redraw_table();
+}
+
 void MainView::connect_views() {
     TableInteraction& table = views_->table();
     connect(table_, &SurfaceWidget::mouse_move, this,
@@ -219,8 +225,8 @@ void MainView::connect_views() {
             [&table](int b, int s, double x, double y) { table.table_MouseUp(b, s, x, y); });
     connect(table_, &SurfaceWidget::mouse_up, this,
             [this](int b, int, double x, double y) { analysis_->table_clicked(b, x, y); });
-    connect(tableVertScroll_, &QScrollBar::valueChanged, this, [this] { views_->redraw_table(); });
-    connect(tableHscroll_, &QScrollBar::valueChanged, this, [this] { views_->redraw_table(); });
+    connect(tableVertScroll_, &QScrollBar::valueChanged, this, [this] { redraw_table_view(); });
+    connect(tableHscroll_, &QScrollBar::valueChanged, this, [this] { redraw_table_view(); });
     connect(table_, &SurfaceWidget::wheel_turned, this,
             [this](int notches, int s, double, double) { table_wheel(*table_vert_, *table_horiz_, notches, s); });
 
@@ -299,7 +305,7 @@ void MainView::run_resize_handler() {
     place_controls();
     trackView_->set_scale(map.left, map.top, map.width, map.height);
     graphView_->set_scale(graph.left, graph.top, graph.width, graph.height);
-    views_->redraw_table();
+    redraw_table_view();
     views_->redraw_track();
     views_->redraw_graph();
 }

@@ -123,6 +123,10 @@ private:
     HotlapClientHooks client_hooks_;
     RacePlaybackPanel* playback_ = nullptr; // a child window, owned by Qt
     std::unique_ptr<AnalysisWindows> analysis_;
+    // Set while the table is redrawn only because it scrolled or the window changed size: the
+    // analysis windows show the same data and are left as they are.
+    bool table_view_only_ = false;
+    void redraw_table_view();
     OuterFrame* outer_frame_ = nullptr; // a child object: stored and applied window geometry
 };
 
