@@ -1,5 +1,6 @@
 #include "hotlap_client/checking_files.h"
 
+#include "hotlap_client/driving_aids.h"
 #include "hotlap_client/encoding.h"
 #include "hotlap_client/player_snapshot.h"
 #include "hotlap_client/timestamping.h"
@@ -51,25 +52,6 @@ std::string_view as_text(const FileBytes& file) {
 bool contains_ignoring_case(std::string_view lower_line, const std::string& lower_section) {
     return lower_section.empty() || lower_line.find(lower_section) != std::string_view::npos;
 }
-
-struct Aid {
-    const char* key;
-    const char* off_value; // the aid is on for any other value
-    const char* label;
-};
-
-constexpr Aid driving_aids[] = {
-    {"AntiLock", "0", "ABS, "},
-    {"Throttle", "0", "Throttle, "},
-    {"Steering", "0", "Steering, "},
-    {"Braking", "0", "Braking, "},
-    {"OppositeLock", "0", "OppositeLock help, "},
-    {"TrainingWheels", "0", "Training Wheels, "},
-    {"ShiftMode", "1", "AutoShifting, "},
-    {"SpinRecovery", "0", "Spin recovery, "},
-    {"Invulnerable", "0", "Invulnerable, "},
-    {"AutoPit", "0", "AutoPit, "},
-};
 
 // A folder only this user can read, made for one validation and removed with everything in it
 // however the validation ends.

@@ -1,6 +1,7 @@
 #include "hotlap_client/player_snapshot.h"
 
 #include "hotlap_client/checking_files.h"
+#include "hotlap_client/driving_aids.h"
 #include "platform/file_io.h"
 
 #include <system_error>
@@ -21,14 +22,13 @@ std::vector<std::string> values_of(std::string_view player_text) {
 } // namespace
 
 const std::vector<PlayerKey>& verdict_player_keys() {
-    static const std::vector<PlayerKey> keys = {
-        {"[GAMEOPTIONS]", "PlayerCarEqual"}, {"[DRIVINGAIDS]", "AntiLock"},
-        {"[DRIVINGAIDS]", "Throttle"},       {"[DRIVINGAIDS]", "Steering"},
-        {"[DRIVINGAIDS]", "Braking"},        {"[DRIVINGAIDS]", "OppositeLock"},
-        {"[DRIVINGAIDS]", "TrainingWheels"}, {"[DRIVINGAIDS]", "ShiftMode"},
-        {"[DRIVINGAIDS]", "SpinRecovery"},   {"[DRIVINGAIDS]", "Invulnerable"},
-        {"[DRIVINGAIDS]", "AutoPit"},        {"[RACECONDITIONS]", "QR_RaceWet"},
-        {"[RACECONDITIONS]", "QR_RaceRain"}};
+    static const std::vector<PlayerKey> keys = [] {
+        std::vector<PlayerKey> k{{"[GAMEOPTIONS]", "PlayerCarEqual"}};
+        for (const Aid& aid : driving_aids) k.push_back({"[DRIVINGAIDS]", aid.key});
+        k.push_back({"[RACECONDITIONS]", "QR_RaceWet"});
+        k.push_back({"[RACECONDITIONS]", "QR_RaceRain"});
+        return k;
+    }();
     return keys;
 }
 
