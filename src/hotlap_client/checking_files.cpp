@@ -132,7 +132,10 @@ TemplateFiles template_files(const fs::path& templates_dir, const fs::path& work
 
 std::string compare_with_template(const std::optional<fs::path>& game_file, const TemplateFiles& files) {
     if (!game_file) return "VEH: FAILED [Vehicle file not found]";
-    const FileBytes game = read_whole_file(*game_file);
+    return compare_with_template(read_whole_file(*game_file), files);
+}
+
+std::string compare_with_template(const FileBytes& game, const TemplateFiles& files) {
     if (!game.ok()) return "VEH: FAILED [Vehicle file not readable]";
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(files.encoded, ec))) return "VEH: FAILED [Template missing]";
@@ -227,7 +230,7 @@ std::string PlayerSetupValidation::vehicle_verdict(std::string_view f1_2000_dir,
     std::error_code ec;
     if (fs::exists(fs::symlink_status(files.encoded, ec)) && !fs::is_regular_file(files.encoded, ec))
         note("cannot read " + files.encoded.string() + ": it is not a regular file");
-    return compare_with_template(file, files);
+    return compare_with_template(bytes, files); // the file as read above: read once
 }
 
 std::string PlayerSetupValidation::validate(std::string_view f1_2000_dir, std::string_view car_name,

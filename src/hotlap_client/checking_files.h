@@ -8,6 +8,7 @@
 
 #include "hotlap_client/encoding.h"
 #include "hotlap_client/timestamping.h"
+#include "platform/file_io.h"
 #include "platform/game_paths.h"
 #include "replay/program_state.h"
 
@@ -48,6 +49,8 @@ TemplateFiles template_files(const std::filesystem::path& templates_dir,
 // unreadable template is named in it. The decoded template is deleted again, also on failure.
 std::string compare_with_template(const std::optional<std::filesystem::path>& game_file,
                                   const TemplateFiles& files);
+// The same for a game file already read (its read error gives "Vehicle file not readable").
+std::string compare_with_template(const FileBytes& game, const TemplateFiles& files);
 
 // Compare sums with template: "" when the game file's content sum equals the intact template's,
 // else "FAILED (" name ")". The decoded template is deleted again, also on failure.
