@@ -199,7 +199,7 @@ void RacePlaybackPanel::open_playback() {
                 move(at);
             }
         }
-        timer_->start();
+        if (clock_.playing()) timer_->start();
         redraw_map();
     }
     if (menu_item_) menu_item_->setChecked(true);
@@ -231,12 +231,14 @@ void RacePlaybackPanel::play() {
     if (!open_) return;
     keep_up_with_race();
     clock_.play();
+    timer_->start(); // frames run only while the race moves: a data change redraws the map anyway
     show_time();
 }
 
 void RacePlaybackPanel::pause() {
     if (!open_) return;
     clock_.pause();
+    timer_->stop();
     keep_up_with_race();
     // The graph cursor goes to this moment of the followed car's (else the leader's) current lap;
     // centring on it redraws the map and the graph.
