@@ -67,8 +67,11 @@ constexpr const char* usage =
 class CliHooks : public LoadingHooks {
 public:
     explicit CliHooks(std::ostream& err) : err_(err) {}
-    // The outline the map would draw for the loaded cars, from the tracks folder the program ships.
+    // The outline the map would draw for the loaded cars, from the tracks folder the program ships;
+    // worked out only for a command that prints it (laps --json), as it reads every sample.
+    bool want_outline = false;
     void fit_track_outline(const RaceData& race) override {
+        if (!want_outline) return;
         if (map.tracks_dir.empty()) {
             std::error_code ec;
             const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -201,6 +204,7 @@ int run_laps(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     auto state = std::make_unique<ProgramState>();
     CliHooks hooks(err);
+    hooks.want_outline = json;
     SectorLines lines;
     const int status = load_files(*state, files, hooks, &lines);
     if (json || csv) {
