@@ -16,7 +16,6 @@ constexpr double refine_step = 0.0003;
 // the 0.15 s between samples of the sparsest replays. A longer segment (only in damaged or crafted
 // files) is walked with a coarser step, so a crossing never costs more than a few thousand points.
 constexpr double max_refine_steps = 2000;
-constexpr double pit_x = -99999;
 constexpr double min_lap_seconds = 45;
 
 struct Refined {
@@ -136,7 +135,7 @@ void analyse_laps(RaceData& race, int icar) {
     bool pit = false;
     for (int i = 1; i <= n; ++i) {
         const float* s = race.sample(i, c);
-        if (s[sample_x] <= pit_x) pit = true;
+        if (s[sample_x] <= pit_flag_x) pit = true;
         if (detector.next(s[sample_x], s[sample_z]) && s[sample_time] - last_crossing > min_lap_seconds &&
             laps < max_laps) {
             // 4. Refine over the two segments either side of sample i.

@@ -34,7 +34,7 @@ LapDetails lap_details(const RaceData& race, const SectorTimes& sectors, int car
     std::vector<std::pair<double, double>> trace; // (metres, m/s)
     for (std::size_t i = 0; i < profile.sample.size(); ++i) {
         const int s = profile.sample[i];
-        if (s == 0 || race.car_data(sample_x, s, car) <= -99999) continue;
+        if (s == 0 || race.car_data(sample_x, s, car) <= pit_flag_x) continue;
         trace.emplace_back(profile.dist[i], race.car_speed(s, car));
     }
     for (const auto& [dist, speed] : trace)

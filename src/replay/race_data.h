@@ -22,6 +22,10 @@ inline constexpr int sample_x = 1;
 inline constexpr int sample_y = 2; // height
 inline constexpr int sample_z = 3;
 
+// A sample whose x is at or below this is the pit flag: the replay marks a car standing in the pits
+// with such invalid positions, and a lap holding one is a pit lap.
+inline constexpr double pit_flag_x = -99999;
+
 // A position as it is stored: anything below -1000000, not a number or infinite becomes -1000000
 // (an invalid position, which marks its lap as a pit lap; an infinite one would make every distance
 // after it infinite).

@@ -8,10 +8,8 @@ namespace tarvex {
 
 namespace {
 
-constexpr double pit_x = -99999;
-
 bool valid_position(const RaceData& race, int car, int i) {
-    return race.car_data(sample_x, i, car) > pit_x;
+    return race.car_data(sample_x, i, car) > pit_flag_x;
 }
 
 double sum_of(const std::array<double, num_sectors>& times) {

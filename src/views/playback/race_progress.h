@@ -16,9 +16,6 @@
 
 namespace tarvex {
 
-// A position at or below this x is the pit flag (an invalid position).
-inline constexpr double pit_flag_x = -99999;
-
 enum class CarState { running, pit, out };
 
 struct CarAtTime {

@@ -10,8 +10,6 @@ namespace tarvex {
 
 namespace {
 
-// The replay marks a car standing in the pits with positions at or below this.
-constexpr double invalid_position = -99999;
 // Samples looked at when checking an outline, and when measuring how far the cars' lines spread.
 constexpr std::size_t fit_points_wanted = 4000;
 constexpr std::size_t spread_points_wanted = 12000;
@@ -37,8 +35,8 @@ constexpr std::size_t spread_smoothing = 2;
 constexpr std::size_t min_centreline_points = 10;
 
 bool valid_position(const float* s) {
-    return std::isfinite(s[sample_x]) && std::isfinite(s[sample_z]) && s[sample_x] > invalid_position &&
-           s[sample_z] > invalid_position;
+    return std::isfinite(s[sample_x]) && std::isfinite(s[sample_z]) && s[sample_x] > pit_flag_x &&
+           s[sample_z] > pit_flag_x;
 }
 
 // Calls take(x, z) for every k-th sample of each car that lies in one of its valid laps, k chosen so
