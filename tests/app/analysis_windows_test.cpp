@@ -2,6 +2,8 @@
 // chart selects laps, "Delta Time" adds its panel and is stored, the reference lap moves the delta,
 // and "Save Picture..." / "Export Telemetry..." write their files.
 #include "app/analysis_windows.h"
+#include "app/window_fixture.h"
+#include "support/temp_dir.h"
 #include "app/main_view.h"
 
 #include "app/replay_fixture.h"
@@ -24,25 +26,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class AnalysisWindowsTest : public ::testing::Test {
+class AnalysisWindowsTest : public testing::WindowTest {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("tarvex-analysis-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        std::ofstream(dir / "config.ini", std::ios::binary) << "[TARVEX]\r\nf1_2000_dir : c:\\f1\\\r\n";
-        folders.program_dir = folders.data_dir = folders.writable_dir = dir.string() + "/";
+        make_folder("analysis");
+        write_config();
         const fs::path replay = dir / "r.vcr";
         ASSERT_TRUE(testing::write_monza_replay(replay, 3, 4));
         window = std::make_unique<MainView>(folders, &dialogs);
         ASSERT_EQ(window->start_up({(dir / "config.ini").string(), {replay.string()}, false}),
                   StartupResult::running);
         window->resize(900, 700);
-    }
-    void TearDown() override {
-        window.reset();
-        fs::remove_all(dir);
     }
     QAction* action(const char* name) { return window->findChildren<QAction*>(QString::fromLatin1(name)).value(0); }
     const RaceData& race() { return window->state().program.race; }
@@ -56,31 +50,12 @@ protected:
         ADD_FAILURE() << "no region " << key;
         return {};
     }
-    void click(SurfaceWidget* surface, Qt::MouseButton button, QPointF at) {
-        QMouseEvent press(QEvent::MouseButtonPress, at, surface->mapToGlobal(at), button, button, Qt::NoModifier);
-        QCoreApplication::sendEvent(surface, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, surface->mapToGlobal(at), button, Qt::NoButton,
-                            Qt::NoModifier);
-        QCoreApplication::sendEvent(surface, &release);
-    }
     // Right click on a lap cell, as the lap popup's commands need.
     void popup_on(int car, int lap) {
         click(window->findChild<SurfaceWidget*>(QStringLiteral("table")), Qt::RightButton,
               table_point(lap_key(car, lap)));
         window->findChild<QMenu*>(QStringLiteral("MnuLapPopUp"))->hide();
     }
-    std::string read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-    QApplication& app = testing::qt_application();
-    fs::path dir;
-    ProgramFolders folders;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<MainView> window;
 };
 
 TEST_F(AnalysisWindowsTest, LapDetailsOpensFromThePopupAndFollowsTheTable) {
@@ -153,7 +128,7 @@ TEST_F(AnalysisWindowsTest, SavePictureAndExportTelemetryWriteTheirFiles) {
     const fs::path png = dir / "picture.png", csv = dir / "laps.csv";
     dialogs.answer(png.string());
     action("MnuSavePicture")->trigger();
-    const std::string bytes = read(png);
+    const std::string bytes = testing::read_file(png);
     ASSERT_GT(bytes.size(), 8u);
     EXPECT_EQ(bytes.substr(1, 3), "PNG");
     QImage saved;
@@ -162,7 +137,7 @@ TEST_F(AnalysisWindowsTest, SavePictureAndExportTelemetryWriteTheirFiles) {
 
     dialogs.answer(csv.string());
     action("MnuExportTelemetry")->trigger();
-    const std::string text = read(csv);
+    const std::string text = testing::read_file(csv);
     EXPECT_EQ(text.rfind(std::string(telemetry_csv_header) + "\n", 0), 0u);
     EXPECT_EQ(text, telemetry_csv(race(), selected_laps(race()), LapId{1, race().best_lap[1]},
                                   window->state().view.speed_factor));

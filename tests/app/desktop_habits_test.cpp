@@ -2,6 +2,7 @@
 // and the map moves the same state their own controls move, within the same limits; the zoom-in
 // key; "Fit Circuit" and its option; the menus' keys; the smallest window still shows every control.
 #include "app/main_view.h"
+#include "app/window_fixture.h"
 
 #include "app/replay_fixture.h"
 #include "platform/qt/surface_widget.h"
@@ -29,23 +30,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class DesktopHabitsTest : public ::testing::Test {
+class DesktopHabitsTest : public testing::WindowTest {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("tarvex-habits-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
+        make_folder("habits");
         fs::create_directories(dir / "tracks");
-        folders.program_dir = folders.data_dir = folders.writable_dir = dir.string() + "/";
-    }
-    void TearDown() override {
-        window.reset();
-        fs::remove_all(dir);
     }
     // Opens the window with extra settings lines and a replay of `cars` cars on the command line.
     void open(int cars, const std::string& settings = "") {
-        std::ofstream(dir / "config.ini", std::ios::binary)
-            << "[TARVEX]\r\nf1_2000_dir : c:\\f1\\\r\n" << settings;
+        write_config(settings);
         const fs::path replay = dir / "race.vcr";
         ASSERT_TRUE(testing::write_monza_replay(replay, cars));
         window = std::make_unique<MainView>(folders, &dialogs);
@@ -71,11 +64,6 @@ protected:
     static ViewWindow window_of(const SurfaceWidget* s) { return view_window(*s); }
     static QPointF middle(const QWidget* w) { return QPointF(w->width() / 2.0, w->height() / 2.0); }
 
-    QApplication& app = testing::qt_application();
-    fs::path dir;
-    ProgramFolders folders;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<MainView> window;
     SurfaceWidget *table = nullptr, *graph = nullptr, *track = nullptr;
     QScrollBar *vertical = nullptr, *horizontal = nullptr, *graph_bar = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "app/main_view.h"
 
 #include "app/replay_fixture.h"
+#include "app/window_fixture.h"
 #include "platform/ansi_text.h"
 #include "platform/ini_settings.h"
 #include "platform/qt/surface_widget.h"
@@ -33,18 +34,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class MainViewTest : public ::testing::Test {
+class MainViewTest : public testing::WindowTest {
 protected:
     void SetUp() override {
-        dir =
-            fs::temp_directory_path() /
-            ("tarvex-window-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        std::ofstream(dir / "config.ini", std::ios::binary) << "[TARVEX]\r\nf1_2000_dir : c:\\f1\\\r\n";
-        folders.program_dir = folders.data_dir = folders.writable_dir = dir.string() + "/";
+        make_folder("window");
+        write_config();
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     QAction* action(const char* name) {
         const auto found = window->findChildren<QAction*>(QString::fromLatin1(name));
@@ -61,20 +56,6 @@ protected:
     StartupResult start(std::vector<std::string> arguments = {}) {
         return window->start_up({(dir / "config.ini").string(), std::move(arguments), false});
     }
-    void click(SurfaceWidget* surface, Qt::MouseButton button, QPointF at) {
-        QMouseEvent press(QEvent::MouseButtonPress, at, surface->mapToGlobal(at), button, button,
-                          Qt::NoModifier);
-        QCoreApplication::sendEvent(surface, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, surface->mapToGlobal(at), button, Qt::NoButton,
-                            Qt::NoModifier);
-        QCoreApplication::sendEvent(surface, &release);
-    }
-
-    QApplication& app = testing::qt_application();
-    fs::path dir;
-    ProgramFolders folders;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<MainView> window;
 };
 
 TEST_F(MainViewTest, MenusCarryTheirNamesCaptionsAndStates) {

@@ -2,6 +2,7 @@
 // the clock driven by a wall clock the test moves, the keys, following a car, the graph cursor on
 // pause, and the map unchanged once the panel is closed.
 #include "app/command_line.h"
+#include "app/window_fixture.h"
 #include "app/main_view.h"
 #include "app/race_playback_panel.h"
 #include "app/replay_fixture.h"
@@ -33,25 +34,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class RacePlaybackTest : public ::testing::Test {
+class RacePlaybackTest : public testing::WindowTest {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("tarvex-playback-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        std::ofstream(dir / "config.ini", std::ios::binary) << "[TARVEX]\r\nf1_2000_dir : c:\\f1\\\r\n";
-        folders.program_dir = folders.data_dir = folders.writable_dir = dir.string() + "/";
+        make_folder("playback");
+        write_config();
         ASSERT_TRUE(testing::write_monza_replay(dir / "four.vcr", 4, 3));
         window = std::make_unique<MainView>(folders, &dialogs);
         window->start_up({(dir / "config.ini").string(), {(dir / "four.vcr").string()}, true});
         track = window->findChild<SurfaceWidget*>(QStringLiteral("trackView"));
         ASSERT_NE(track, nullptr);
         ASSERT_EQ(window->state().program.race.num_cars, 4);
-    }
-    void TearDown() override {
-        window.reset();
-        fs::remove_all(dir);
     }
     // A panel of the test's own over the window's state, with a wall clock the test moves.
     std::unique_ptr<RacePlaybackPanel> panel_with_wall_clock() {
@@ -63,11 +56,6 @@ protected:
         QCoreApplication::sendEvent(target, &press);
     }
 
-    QApplication& app = testing::qt_application();
-    fs::path dir;
-    ProgramFolders folders;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<MainView> window;
     SurfaceWidget* track = nullptr;
     double wall = 500;
 };
