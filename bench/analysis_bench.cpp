@@ -8,17 +8,17 @@
 // - BM_SectorTimes beside BM_LapAnalysis_Ceiling: the sector times of every lap of the field against
 //   the lap analysis of the same field (both run once per load or Lap Details, not per redraw).
 
-#include "platform/qt/fonts.h"
 #include "platform/qt/surface_widget.h"
+#include "platform/qt_application.h"
 #include "replay/sectors.h"
 #include "views/graph/delta_panel.h"
 #include "views/graph/telemetry_graph.h"
 #include "views/graph/view_fixtures.h"
 #include "views/graph/view_windows.h"
-#include "replay/colour_cycle.h"
 
 #include <QApplication>
 
+#include "circle_field.h"
 #include "cpu_times_reporter.h"
 
 #include <benchmark/benchmark.h>
@@ -30,16 +30,6 @@
 namespace tarvex {
 namespace {
 
-QApplication& qt_application() {
-    static int argc = 1;
-    static char name[] = "analysis_bench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    install_font_substitutions();
-    return *app;
-}
-
 struct Field {
     std::unique_ptr<RaceData> race = std::make_unique<RaceData>();
     ViewState view;
@@ -48,16 +38,11 @@ struct Field {
     SectorLines lines;
 
     Field() {
-        qt_application();
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        testing::qt_application();
         graph = new SurfaceWidget;
         graph->resize(343, 389);
-        ColourCycle colours;
-        for (int c = 1; c <= max_cars; ++c) {
-            const double lap = 84 + 0.3 * (c - 1);
-            testing::add_circle_car(*race, c, lap, 16, 0.05 * lap / 84, 4400 + 15.0 * (c - 1));
-            race->lap_colour[static_cast<std::size_t>(c)][static_cast<std::size_t>(race->best_lap[c])] =
-                colours.next_colour();
-        }
+        add_circle_field(*race);
         set_first_view_windows(track, *graph, view);
         view.cursor_pos = 10;
         update_sector_lines(lines, *race);

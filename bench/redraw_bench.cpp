@@ -5,7 +5,6 @@
 // that matters is redraw / ceiling.
 
 #include "platform/recording_surface.h"
-#include "replay/colour_cycle.h"
 #include "support/temp_dir.h"
 #include "views/graph/telemetry_graph.h"
 #include "views/graph/view_context.h"
@@ -14,6 +13,7 @@
 #include "views/table/timing_table.h"
 #include "views/track/track_map.h"
 
+#include "circle_field.h"
 #include "cpu_times_reporter.h"
 
 #include <benchmark/benchmark.h>
@@ -45,15 +45,7 @@ struct Field {
     Field() {
         map.tracks_dir = tracks.path();
         write_outline();
-        ColourCycle colours;
-        // Cars on circles of 4.4 to 4.7 km lapping in 84 to 90 s, sampled every 0.05 s:
-        // 16 laps and about 27000 samples each.
-        for (int c = 1; c <= max_cars; ++c) {
-            const double lap = 84 + 0.3 * (c - 1);
-            testing::add_circle_car(*race, c, lap, 16, 0.05 * lap / 84, 4400 + 15.0 * (c - 1));
-            race->lap_colour[static_cast<std::size_t>(c)][static_cast<std::size_t>(race->best_lap[c])] =
-                colours.next_colour();
-        }
+        add_circle_field(*race);
         // The line the field crosses; lap analysis has already run for every car.
         race->start_line_x1 = 650, race->start_line_x2 = 800;
         for (int i = 1; i <= max_ai_waypoints; ++i) {
